@@ -1,1 +1,45 @@
-// filled in by the work on this folder
+#include "store/Connection.h"
+
+#include <QPointer>
+#include <algorithm>
+
+#include "platform/Error.h"
+#include "store/ConnectionString.h"
+#include "store/Query.h"
+
+namespace tessavo::store {
+
+Connection::Connection(const QString& connectionString) : connectionString_(connectionString) {}
+
+Connection::~Connection() {
+    close();
+    // Query objects may outlive the connection (Qt children go after their owner's members).
+    for (Query* query : queries_) query->connection_ = nullptr;
+}
+
+void Connection::setConnectionString(const QString& connectionString) {
+    close();
+    connectionString_ = connectionString;
+}
+
+void Connection::close() {
+    // A slot that follows a result may delete its query while the results close.
+    std::vector<QPointer<Query>> queries(queries_.begin(), queries_.end());
+    for (const QPointer<Query>& query : queries)
+        if (query) query->close();
+    database_.reset();
+}
+
+SqlCipherFile& Connection::database() {
+    if (database_) return *database_;
+    const ConnectionSettings settings = parseConnectionString(connectionString_);
+    if (settings.dataSource.isEmpty()) throw Error(QStringLiteral("The connection string names no data source."));
+    database_.emplace(settings.dataSource, settings.databasePassword, SqlCipherFile::Mode::OpenExisting);
+    return *database_;
+}
+
+void Connection::attach(Query* query) { queries_.push_back(query); }
+
+void Connection::detach(Query* query) { std::erase(queries_, query); }
+
+}  // namespace tessavo::store
