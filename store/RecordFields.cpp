@@ -58,8 +58,9 @@ AccountRecord recordToStore(const RecordFields& fields, const std::string& key) 
 
 AccountRecord recordToStore(const RecordFields& fields) { return recordToStore(fields, cipher::AccountKey()); }
 
-QString notesWithWindowsLineBreaks(const QString& editorText) {
-    QString notes = editorText;
+QString notesWithWindowsLineBreaks(const QString& text) {
+    QString notes = text;
+    notes.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return notes.replace(u'\n', QStringLiteral("\r\n"));
 }
 

@@ -36,8 +36,9 @@ RecordFields chosenRowFields(const Query& query);
 AccountRecord recordToStore(const RecordFields& fields);
 AccountRecord recordToStore(const RecordFields& fields, const std::string& key);
 
-// The notes of a multi-line editor (lines joined by "\n") as they are stored.
-QString notesWithWindowsLineBreaks(const QString& editorText);
+// Notes as they are stored: every line break, a line feed alone or after a carriage return (as a
+// multi-line editor or another manager's file joins lines), becomes a carriage return and line feed.
+QString notesWithWindowsLineBreaks(const QString& text);
 
 // Which editor command checks the fields: the change of a chosen row needs its number too.
 enum class EditorCommand { Add, Modify };

@@ -8,75 +8,101 @@
 namespace tessavo::maintenance::transfer {
 namespace {
 
-constexpr CsvStyle kQuotedWhereNeeded{false, "\r\n"};
-// KeePassXC writes every field in quotes and ends its lines with LF.
-constexpr CsvStyle kKeePassXCStyle{true, "\n"};
-// Bitwarden and the browsers end their lines with LF too.
-constexpr CsvStyle kLineFeedStyle{false, "\n"};
+constexpr auto kOmissible = Presence::Omissible;
 
 const std::array<FormatInfo, 5>& formats() {
     static const std::array<FormatInfo, 5> table{{
         {Format::Tessavo,
          "tessavo",
-         {"分类", "标题", "网址", "帐号", "密码", "备注", "统计"},
-         {},
-         kQuotedWhereNeeded,
-         true},
+         {false, "\r\n"},
+         true,
+         nullptr,
+         "",
+         {{"分类", Carries::Category},
+          {"标题", Carries::Title},
+          {"网址", Carries::Address},
+          {"帐号", Carries::Account},
+          {"密码", Carries::Password},
+          {"备注", Carries::Notes},
+          {"统计", Carries::UseCount}}},
+        // KeePassXC writes every field in quotes and ends its lines with LF.
         {Format::KeePassXC,
          "keepassxc",
-         {"Group", "Title", "Username", "Password", "URL", "Notes", "TOTP", "Icon", "Last Modified", "Created"},
-         {},
-         kKeePassXCStyle,
-         true},
+         {true, "\n"},
+         true,
+         "KeePassXC导入",
+         "Root",
+         {{"Group", Carries::Category},
+          {"Title", Carries::Title},
+          {"Username", Carries::Account},
+          {"Password", Carries::Password},
+          {"URL", Carries::Address},
+          {"Notes", Carries::Notes},
+          {"TOTP", Carries::Nothing, "", kOmissible},
+          {"Icon", Carries::Nothing, "0", kOmissible},
+          {"Last Modified", Carries::ExportTime, "", kOmissible},
+          {"Created", Carries::ExportTime, "", kOmissible}}},
         {Format::Bitwarden,
          "bitwarden",
-         {"folder", "favorite", "type", "name", "notes", "fields", "reprompt", "login_uri", "login_username",
-          "login_password", "login_totp"},
-         {"login_fido2Credentials"},
-         kLineFeedStyle,
-         true},
-        {Format::Chrome, "chrome", {"name", "url", "username", "password", "note"}, {}, kLineFeedStyle, true},
+         {false, "\n"},
+         true,
+         "Bitwarden导入",
+         "",
+         {{"folder", Carries::Category},
+          {"favorite", Carries::Nothing},
+          {"type", Carries::Nothing, "login"},
+          {"name", Carries::Title},
+          {"notes", Carries::Notes},
+          {"fields", Carries::Nothing},
+          {"reprompt", Carries::Nothing, "0", kOmissible},
+          {"login_uri", Carries::Address},
+          {"login_username", Carries::Account},
+          {"login_password", Carries::Password},
+          {"login_totp", Carries::Nothing},
+          {"login_fido2Credentials", Carries::Nothing, "", Presence::Tolerated}}},
+        // Chrome's format has no place for the category; Edge writes the same.
+        {Format::Chrome,
+         "chrome",
+         {false, "\n"},
+         true,
+         "Chrome导入",
+         "",
+         {{"name", Carries::Title},
+          {"url", Carries::Address},
+          {"username", Carries::Account},
+          {"password", Carries::Password},
+          {"note", Carries::Notes, "", kOmissible}}},
         {Format::Firefox,
          "firefox",
-         {"url", "username", "password", "httpRealm", "formActionOrigin", "guid", "timeCreated", "timeLastUsed",
-          "timePasswordChanged"},
-         {},
-         kLineFeedStyle,
-         false},
+         {false, "\n"},
+         false,
+         "Firefox导入",
+         "",
+         {{"url", Carries::Address},
+          {"username", Carries::Account},
+          {"password", Carries::Password},
+          {"httpRealm", Carries::Nothing},
+          {"formActionOrigin", Carries::Nothing},
+          {"guid", Carries::Nothing},
+          {"timeCreated", Carries::Nothing},
+          {"timeLastUsed", Carries::Nothing},
+          {"timePasswordChanged", Carries::Nothing}}},
     }};
     return table;
 }
 
-// Columns older versions of a manager leave out: a file without them is still that manager's.
-const std::vector<std::string>& omissibleColumns(Format format) {
-    static const std::vector<std::string> none;
-    static const std::vector<std::string> keepassxc{"TOTP", "Icon", "Last Modified", "Created"};
-    static const std::vector<std::string> bitwarden{"reprompt"};
-    static const std::vector<std::string> chrome{"note"};
-    switch (format) {
-        case Format::KeePassXC:
-            return keepassxc;
-        case Format::Bitwarden:
-            return bitwarden;
-        case Format::Chrome:
-            return chrome;
-        default:
-            return none;
-    }
-}
-
-bool contains(const std::vector<std::string>& list, const std::string& name) {
-    return std::find(list.begin(), list.end(), name) != list.end();
+const Column* columnNamed(const FormatInfo& info, const std::string& name) {
+    const auto at =
+        std::find_if(info.columns.begin(), info.columns.end(), [&](const Column& c) { return name == c.name; });
+    return at == info.columns.end() ? nullptr : &*at;
 }
 
 bool matches(const FormatInfo& info, const std::vector<std::string>& header) {
     const std::set<std::string> distinct(header.begin(), header.end());
     if (distinct.size() != header.size()) return false;
-    const auto known = [&](const std::string& column) {
-        return contains(info.columns, column) || contains(info.optionalColumns, column);
-    };
-    const auto present = [&](const std::string& column) {
-        return distinct.count(column) > 0 || contains(omissibleColumns(info.format), column);
+    const auto known = [&](const std::string& name) { return columnNamed(info, name) != nullptr; };
+    const auto present = [&](const Column& column) {
+        return column.presence != Presence::Required || distinct.count(column.name) > 0;
     };
     return std::all_of(header.begin(), header.end(), known) &&
            std::all_of(info.columns.begin(), info.columns.end(), present);
@@ -101,6 +127,19 @@ QString formatNames(bool exportableOnly) {
     for (const FormatInfo& info : formats())
         if (info.exportable || !exportableOnly) names << QLatin1String(info.name);
     return names.join(u'|');
+}
+
+std::vector<std::string> headerOf(const FormatInfo& info) {
+    std::vector<std::string> header;
+    for (const Column& column : info.columns)
+        if (column.presence != Presence::Tolerated) header.emplace_back(column.name);
+    return header;
+}
+
+const char* columnCarrying(const FormatInfo& info, Carries field) {
+    for (const Column& column : info.columns)
+        if (column.carries == field) return column.name;
+    return nullptr;
 }
 
 std::optional<Format> recogniseHeader(const std::vector<std::string>& header) {

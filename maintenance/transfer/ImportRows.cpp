@@ -5,44 +5,16 @@
 #include <algorithm>
 #include <optional>
 
+#include "store/RecordFields.h"
+
 namespace tessavo::maintenance::transfer {
 namespace {
 
-struct ForeignColumns {
-    const char* group;  // nullptr when the manager has no groups
-    const char* title;
-    const char* address;
-    const char* account;
-    const char* password;
-    const char* notes;
-};
-
-ForeignColumns columnsOf(Format format) {
-    switch (format) {
-        case Format::KeePassXC:
-            return {"Group", "Title", "URL", "Username", "Password", "Notes"};
-        case Format::Bitwarden:
-            return {"folder", "name", "login_uri", "login_username", "login_password", "notes"};
-        case Format::Chrome:
-            return {nullptr, "name", "url", "username", "password", "note"};
-        case Format::Firefox:
-            return {nullptr, nullptr, "url", "username", "password", nullptr};
-        case Format::Tessavo:
-            break;
-    }
-    return {};
-}
-
-// The last element of a group path; for KeePassXC the first element is the root group.
-QString groupCategory(Format format, const QString& path) {
+// The last element of a group path below the manager's root group.
+QString groupCategory(const FormatInfo& info, const QString& path) {
     QStringList elements = path.split(u'/', Qt::SkipEmptyParts);
-    if (format == Format::KeePassXC && !elements.isEmpty()) elements.removeFirst();
+    if (*info.rootGroup != '\0' && !elements.isEmpty()) elements.removeFirst();
     return elements.isEmpty() ? QString() : elements.last();
-}
-
-QString withWindowsLineBreaks(QString notes) {
-    notes.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return notes.replace(u'\n', QStringLiteral("\r\n"));
 }
 
 // A use count as our own export writes it: decimal digits only; an empty field counts 0.
@@ -63,22 +35,6 @@ bool holdsNul(const TransferRecord& record) {
 
 }  // namespace
 
-QString sourceCategory(Format format) {
-    switch (format) {
-        case Format::KeePassXC:
-            return QStringLiteral("KeePassXC导入");
-        case Format::Bitwarden:
-            return QStringLiteral("Bitwarden导入");
-        case Format::Chrome:
-            return QStringLiteral("Chrome导入");
-        case Format::Firefox:
-            return QStringLiteral("Firefox导入");
-        case Format::Tessavo:
-            break;
-    }
-    return QStringLiteral("导入");
-}
-
 QString hostOf(const QString& address) {
     const QString trimmed = address.trimmed();
     if (trimmed.isEmpty()) return {};
@@ -87,9 +43,10 @@ QString hostOf(const QString& address) {
     return QUrl(QStringLiteral("http://") + trimmed).host();
 }
 
-RowReader::RowReader(Format format, const CsvRecord& header) : format_(format), columns_(header.fields) {}
+RowReader::RowReader(Format format, const CsvRecord& header) : info_(formatInfo(format)), columns_(header.fields) {}
 
-QString RowReader::field(const CsvRecord& row, const char* column) const {
+QString RowReader::field(const CsvRecord& row, Carries carries) const {
+    const char* const column = columnCarrying(info_, carries);
     if (column == nullptr) return {};
     const auto at = std::find(columns_.begin(), columns_.end(), column);
     if (at == columns_.end()) return {};
@@ -97,31 +54,29 @@ QString RowReader::field(const CsvRecord& row, const char* column) const {
 }
 
 TransferRecord RowReader::foreignRecord(const CsvRecord& row) const {
-    const ForeignColumns columns = columnsOf(format_);
     TransferRecord record;
-    record.网址 = field(row, columns.address);
-    const QString host = hostOf(record.网址);
-    const QString group = columns.group ? groupCategory(format_, field(row, columns.group)) : QString();
+    record.网址 = field(row, Carries::Address);
+    const QString group = groupCategory(info_, field(row, Carries::Category));
     // A site's host would make one category per record: a browser's 300 passwords, 300 categories.
-    record.分类 = !group.isEmpty() ? group : sourceCategory(format_);
-    const QString name = field(row, columns.title);
-    record.标题 = name.isEmpty() ? host : name;
-    record.帐号 = field(row, columns.account);
-    record.密码 = field(row, columns.password);
-    record.备注 = withWindowsLineBreaks(field(row, columns.notes));
+    record.分类 = !group.isEmpty() ? group : QString::fromUtf8(info_.sourceCategory);
+    const QString name = field(row, Carries::Title);
+    record.标题 = name.isEmpty() ? hostOf(record.网址) : name;
+    record.帐号 = field(row, Carries::Account);
+    record.密码 = field(row, Carries::Password);
+    record.备注 = store::notesWithWindowsLineBreaks(field(row, Carries::Notes));
     return record;
 }
 
 std::variant<TransferRecord, RowRefusal> RowReader::read(const CsvRecord& row) const {
     TransferRecord record;
-    if (format_ == Format::Tessavo) {
-        record.分类 = field(row, "分类");
-        record.标题 = field(row, "标题");
-        record.网址 = field(row, "网址");
-        record.帐号 = field(row, "帐号");
-        record.密码 = field(row, "密码");
-        record.备注 = field(row, "备注");
-        const QString useCount = field(row, "统计");
+    if (info_.sourceCategory == nullptr) {
+        record.分类 = field(row, Carries::Category);
+        record.标题 = field(row, Carries::Title);
+        record.网址 = field(row, Carries::Address);
+        record.帐号 = field(row, Carries::Account);
+        record.密码 = field(row, Carries::Password);
+        record.备注 = field(row, Carries::Notes);
+        const QString useCount = field(row, Carries::UseCount);
         const auto count = useCountOf(useCount);
         if (!count)
             return RowRefusal{QStringLiteral("the use count \"%1\" is not a whole number of 0 or more").arg(useCount)};

@@ -98,9 +98,13 @@ TEST_F(AccountTextCipher, EmptyOrInvalidCipherTextDecryptsToEmptyText) {
         EXPECT_TRUE(decryptAccountText(cipher).isEmpty()) << cipher.toStdString();
 }
 
-TEST(NotesLineBreaks, EveryLineBreakOfTheEditorBecomesCarriageReturnLineFeed) {
-    EXPECT_EQ(notesWithWindowsLineBreaks(QStringLiteral("a\nb\n\nc")), QStringLiteral("a\r\nb\r\n\r\nc"));
-    EXPECT_EQ(notesWithWindowsLineBreaks(QStringLiteral("one line")), QStringLiteral("one line"));
+TEST(NotesLineBreaks, EveryLineBreakBecomesOneCarriageReturnLineFeed) {
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("a\nb\n\nc"), QStringLiteral("a\r\nb\r\n\r\nc")},
+        {QStringLiteral("a\r\nb\nc\r\n"), QStringLiteral("a\r\nb\r\nc\r\n")},
+        {QStringLiteral("one line"), QStringLiteral("one line")},
+    };
+    for (const auto& [text, stored] : cases) EXPECT_EQ(notesWithWindowsLineBreaks(text), stored) << text.toStdString();
 }
 
 // ---- over a real database file
