@@ -23,7 +23,7 @@ FillPath chooseFillPath(SessionKind session, const WaylandOffers& offers) {
     switch (session) {
         case SessionKind::Wayland:
             if (offers.virtualKeyboard) return FillPath::WaylandWlroots;
-            if (offers.portalRemoteDesktop) return FillPath::WaylandPortal;
+            if (offers.portalRemoteDesktopVersion >= 1) return FillPath::WaylandPortal;
             return FillPath::None;
         case SessionKind::X11:
         case SessionKind::None:  // our windows need an X display anyway: as before
@@ -35,7 +35,7 @@ FillPath chooseFillPath(SessionKind session, const WaylandOffers& offers) {
 WaylandOffers probeWaylandOffers() {
     WaylandOffers offers;
     offers.virtualKeyboard = waylandOffersVirtualKeyboard();
-    offers.portalRemoteDesktop = sessionPortalOffers(QStringLiteral("org.freedesktop.portal.RemoteDesktop"));
+    offers.portalRemoteDesktopVersion = sessionPortalVersion(QStringLiteral("org.freedesktop.portal.RemoteDesktop"));
     return offers;
 }
 
@@ -55,15 +55,17 @@ const char* fillPathName(FillPath path) {
     return "none";
 }
 
-FillPath chosenFillPath() {
-    static const FillPath chosen = [] {
+const ChosenSession& chosenSession() {
+    static const ChosenSession chosen = [] {
         const SessionKind session = sessionKindOf(SessionEnvironment::current());
-        const FillPath path =
-            chooseFillPath(session, session == SessionKind::Wayland ? probeWaylandOffers() : WaylandOffers{});
+        const WaylandOffers offers = session == SessionKind::Wayland ? probeWaylandOffers() : WaylandOffers{};
+        const FillPath path = chooseFillPath(session, offers);
         qCDebug(lcAutofill, "fill path: %s", fillPathName(path));
-        return path;
+        return ChosenSession{path, offers};
     }();
     return chosen;
 }
+
+FillPath chosenFillPath() { return chosenSession().path; }
 
 }  // namespace tessavo::platform

@@ -35,8 +35,10 @@ enum class FillPath {
 
 // What a Wayland session offers for typing into its windows, as probed at start.
 struct WaylandOffers {
-    bool virtualKeyboard = false;      // the compositor's virtual-keyboard global (wlroots)
-    bool portalRemoteDesktop = false;  // the desktop portal's RemoteDesktop on the session bus (GNOME, KDE)
+    bool virtualKeyboard = false;  // the compositor's virtual-keyboard global (wlroots)
+    // The version of the desktop portal's RemoteDesktop on the session bus (GNOME, KDE); 0 when
+    // it offers none. The portal keyboard asks for more from version 2 on.
+    uint portalRemoteDesktopVersion = 0;
 };
 
 // The fill path for the session. On Wayland it depends on what the session offers: the
@@ -48,7 +50,14 @@ WaylandOffers probeWaylandOffers();
 bool canType(FillPath path);
 const char* fillPathName(FillPath path);
 
-// The path of this process: chosen from the environment at the first call, and logged.
+// What this process's session offers, and the path chosen for it: probed once, at the first
+// call, and logged.
+struct ChosenSession {
+    FillPath path = FillPath::X11;
+    WaylandOffers offers;
+};
+const ChosenSession& chosenSession();
+// The path of the chosen session.
 FillPath chosenFillPath();
 
 }  // namespace tessavo::platform

@@ -14,7 +14,7 @@ ServiceSlot<Keyboard>& slot() {
     static ServiceSlot<Keyboard> instance([]() -> std::unique_ptr<Keyboard> {
         if (chosenFillPath() == FillPath::WaylandWlroots) return WaylandKeyboard::connect();
         if (chosenFillPath() == FillPath::WaylandPortal) {
-            return makePortalKeyboard();
+            return makePortalKeyboard(chosenSession().offers.portalRemoteDesktopVersion);
         }
         return std::make_unique<X11Keyboard>();
     });

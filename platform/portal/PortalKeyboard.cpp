@@ -12,16 +12,17 @@
 
 namespace tessavo::platform {
 
-std::unique_ptr<Keyboard> makePortalKeyboard() {
+std::unique_ptr<Keyboard> makePortalKeyboard(uint version) {
     const QString tokenFile = QCoreApplication::instance()
                                   ? QCoreApplication::applicationDirPath() + QStringLiteral("/RemoteDesktop.token")
                                   : QString();
-    return std::make_unique<PortalKeyboard>(QDBusConnection::sessionBus(), PortalKeyboard::seatKeymapOfTheSession,
-                                            tokenFile);
+    return std::make_unique<PortalKeyboard>(QDBusConnection::sessionBus(), version,
+                                            PortalKeyboard::seatKeymapOfTheSession, tokenFile);
 }
 
-PortalKeyboard::PortalKeyboard(const QDBusConnection& bus, DesktopKeymap desktopKeymap, QString restoreTokenFile)
-    : session_(bus, std::move(restoreTokenFile)), desktopKeymap_(std::move(desktopKeymap)) {
+PortalKeyboard::PortalKeyboard(const QDBusConnection& bus, uint version, DesktopKeymap desktopKeymap,
+                               QString restoreTokenFile)
+    : session_(bus, version, std::move(restoreTokenFile)), desktopKeymap_(std::move(desktopKeymap)) {
     session_.start();
 }
 

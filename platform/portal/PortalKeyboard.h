@@ -22,11 +22,12 @@ public:
     // The layout the desktop types with, read afresh before each fill; none when unknown.
     using DesktopKeymap = std::function<std::optional<WaylandKeymap>()>;
 
-    // Asks the portal on the bus for the keyboard; the answer comes through the event loop. The
-    // desktop's layout is by default the Wayland seat's of $WAYLAND_DISPLAY; restoreTokenFile
-    // keeps the portal's token for the answer (none: the desktop asks at every start).
-    explicit PortalKeyboard(const QDBusConnection& bus, DesktopKeymap desktopKeymap = seatKeymapOfTheSession,
-                            QString restoreTokenFile = {});
+    // Asks the portal on the bus, whose RemoteDesktop has the version given, for the keyboard;
+    // the answer comes through the event loop. The desktop's layout is by default the Wayland
+    // seat's of $WAYLAND_DISPLAY; restoreTokenFile keeps the portal's token for the answer (none:
+    // the desktop asks at every start).
+    PortalKeyboard(const QDBusConnection& bus, uint version, DesktopKeymap desktopKeymap = seatKeymapOfTheSession,
+                   QString restoreTokenFile = {});
     // Lets go of any key still down and closes the session.
     ~PortalKeyboard() override;
     PortalKeyboard(const PortalKeyboard&) = delete;
@@ -63,8 +64,8 @@ private:
     int typingDepth_ = 0;
 };
 
-// The keyboard through the portal on the session bus, its restore token kept beside the
-// settings file Config.ini, in the application's folder.
-std::unique_ptr<Keyboard> makePortalKeyboard();
+// The keyboard through the portal on the session bus, whose RemoteDesktop has the version
+// given, its restore token kept beside the settings file Config.ini, in the application's folder.
+std::unique_ptr<Keyboard> makePortalKeyboard(uint version);
 
 }  // namespace tessavo::platform

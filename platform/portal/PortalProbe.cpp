@@ -33,8 +33,10 @@ uint portalVersion(const QDBusConnection& bus, const QString& interface) {
     return version;
 }
 
-bool sessionPortalOffers(const QString& interface) {
-    return sessionBusKnown() && portalOffers(QDBusConnection::sessionBus(), interface);
+bool sessionPortalOffers(const QString& interface) { return sessionPortalVersion(interface) >= 1; }
+
+uint sessionPortalVersion(const QString& interface) {
+    return sessionBusKnown() ? portalVersion(QDBusConnection::sessionBus(), interface) : 0;
 }
 
 }  // namespace tessavo::platform

@@ -11,7 +11,8 @@ namespace tessavo::platform {
 bool portalOffers(const QDBusConnection& bus, const QString& interface);
 // The interface's version on the bus; 0 where portalOffers is false.
 uint portalVersion(const QDBusConnection& bus, const QString& interface);
-// The same of the portal on the session bus; false when the session has no bus.
+// The same of the portal on the session bus; false and 0 when the session has no bus.
 bool sessionPortalOffers(const QString& interface);
+uint sessionPortalVersion(const QString& interface);
 
 }  // namespace tessavo::platform

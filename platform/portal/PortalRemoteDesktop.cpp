@@ -10,7 +10,6 @@
 
 #include "platform/base/Logging.h"
 #include "platform/files/WholeFile.h"
-#include "platform/portal/PortalProbe.h"
 #include "platform/portal/PortalRequest.h"
 
 namespace tessavo::platform {
@@ -37,8 +36,8 @@ bool firstKeysReadAsUs() {
 
 }  // namespace
 
-PortalRemoteDesktop::PortalRemoteDesktop(const QDBusConnection& bus, QString restoreTokenFile)
-    : bus_(bus), restoreTokenFile_(std::move(restoreTokenFile)) {
+PortalRemoteDesktop::PortalRemoteDesktop(const QDBusConnection& bus, uint version, QString restoreTokenFile)
+    : bus_(bus), restoreTokenFile_(std::move(restoreTokenFile)), version_(version) {
     // The program's keyboard lives until the very end, after the bus connection is gone.
     if (QCoreApplication::instance()) {
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &PortalRemoteDesktop::close);
@@ -63,7 +62,6 @@ void PortalRemoteDesktop::start() {
         settle(TypingAccess::Refused, "no session bus");
         return;
     }
-    version_ = portalVersion(bus_, kRemoteDesktop);
     asking_.start();
     createSession();
 }

@@ -19,9 +19,10 @@ namespace tessavo::platform {
 class PortalRemoteDesktop final : public QObject {
     Q_OBJECT
 public:
-    // The session closes when the application quits, or with the object. restoreTokenFile: where
+    // The session closes when the application quits, or with the object. version: that of the
+    // portal's RemoteDesktop, as probed when the session's kind was told. restoreTokenFile: where
     // the portal's token is kept; none keeps no token.
-    explicit PortalRemoteDesktop(const QDBusConnection& bus, QString restoreTokenFile = {});
+    PortalRemoteDesktop(const QDBusConnection& bus, uint version, QString restoreTokenFile = {});
     ~PortalRemoteDesktop() override;
     PortalRemoteDesktop(const PortalRemoteDesktop&) = delete;
     PortalRemoteDesktop& operator=(const PortalRemoteDesktop&) = delete;
@@ -54,7 +55,7 @@ private:
     QDBusConnection bus_;
     const QString restoreTokenFile_;
     QString session_;
-    uint version_ = 0;
+    const uint version_;
     bool sentRestoreToken_ = false;
     bool tokenRejected_ = false;
     QElapsedTimer asking_;

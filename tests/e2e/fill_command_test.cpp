@@ -161,6 +161,9 @@ TEST_F(FillCommand, OnAPortalDesktopTheCommandAndTheDesktopsShortcutTypeThroughT
     EXPECT_EQ(
         portal.logOf(QStringLiteral("RemoteDesktop")),
         (QStringList{"RemoteDesktop.CreateSession", "RemoteDesktop.SelectDevices types=1", "RemoteDesktop.Start"}));
+    // The portal's version was read once, when the session's kind was told, and handed on.
+    EXPECT_EQ(portal.logOf(QStringLiteral("Properties.Get org.freedesktop.portal.RemoteDesktop")),
+              QStringList{"Properties.Get org.freedesktop.portal.RemoteDesktop version"});
 
     EXPECT_EQ(runFill({"--fill", "password"}), 0) << lastOutput_.toStdString();
     const QStringList password{"keysym 0x70 down", "keysym 0x70 up", "keysym 0x77 down", "keysym 0x77 up",

@@ -78,7 +78,7 @@ protected:
 
     // The portal keyboard as the program's keyboard, once the desktop has answered.
     platform::PortalKeyboard& installPortalKeyboard() {
-        installed_.emplace(&platform::installKeyboard, portal.bus());
+        installed_.emplace(&platform::installKeyboard, portal.bus(), portal.remoteDesktopVersion());
         EXPECT_TRUE(waitForAnswer(**installed_));
         return **installed_;
     }
@@ -91,7 +91,7 @@ private:
 
 TEST_F(PortalKeyboardTest, TheSessionIsAskedForOnceWithTheKeyboardAndClosedAtTheEnd) {
     {
-        platform::PortalKeyboard keyboard(portal.bus());
+        platform::PortalKeyboard keyboard(portal.bus(), portal.remoteDesktopVersion());
         EXPECT_EQ(keyboard.typingAccess(), TypingAccess::Asking);
         ASSERT_TRUE(waitForAnswer(keyboard));
         EXPECT_EQ(keyboard.typingAccess(), TypingAccess::Granted);
@@ -125,7 +125,7 @@ TEST_F(PortalKeyboardTest, TheKeyLanguageHoldsModifiersAndNamesKeysByTheirKeysym
 }
 
 TEST_F(PortalKeyboardTest, AKeyLeftDownIsLetGoOfAtTheEndOfTheBurst) {
-    platform::PortalKeyboard keyboard(portal.bus());
+    platform::PortalKeyboard keyboard(portal.bus(), portal.remoteDesktopVersion());
     ASSERT_TRUE(waitForAnswer(keyboard));
     {
         const platform::TypingScope burst(keyboard);
@@ -150,8 +150,8 @@ TEST(PortalKeyboardStart, OnKdeOneHarmlessKeyGoesThroughRightAfterTheStart) {
          {Case{"KDE", tap}, Case{"X-Other:KDE", tap}, Case{"GNOME", {}}, Case{std::nullopt, {}}, Case{"KDEX", {}}}) {
         test::FakePortal fresh;
         const test::ScopedEnvironment desktop("XDG_CURRENT_DESKTOP", c.desktop);
-        test::ScopedFake<platform::PortalKeyboard, platform::Keyboard> keyboard(&platform::installKeyboard,
-                                                                                fresh.bus());
+        test::ScopedFake<platform::PortalKeyboard, platform::Keyboard> keyboard(&platform::installKeyboard, fresh.bus(),
+                                                                                fresh.remoteDesktopVersion());
         ASSERT_TRUE(waitForAnswer(*keyboard));
         EXPECT_EQ(fresh.logOf(QStringLiteral("keysym")), c.keys) << c.desktop.value_or("(none)").constData();
         EXPECT_TRUE(autofill::SendKeyString(u"{{}", true));
@@ -172,17 +172,18 @@ TEST_F(PortalKeyboardTest, TwoFillsShareOneSession) {
 TEST_F(PortalKeyboardTest, ARefusalOrAnEndedSessionTypesNothing) {
     {
         portal.setStartAnswer(1);  // the user says no
-        platform::PortalKeyboard keyboard(portal.bus());
+        platform::PortalKeyboard keyboard(portal.bus(), portal.remoteDesktopVersion());
         ASSERT_TRUE(waitForAnswer(keyboard));
         EXPECT_EQ(keyboard.typingAccess(), TypingAccess::Refused);
-        test::ScopedFake<platform::PortalKeyboard, platform::Keyboard> installed(&platform::installKeyboard,
-                                                                                 portal.bus());
+        test::ScopedFake<platform::PortalKeyboard, platform::Keyboard> installed(
+            &platform::installKeyboard, portal.bus(), portal.remoteDesktopVersion());
         ASSERT_TRUE(waitForAnswer(*installed));
         EXPECT_EQ(installed->typingAccess(), TypingAccess::Refused);
         autofill::SendKeyString(u"abc", true);
     }
     portal.setStartAnswer(0);
-    test::ScopedFake<platform::PortalKeyboard, platform::Keyboard> keyboard(&platform::installKeyboard, portal.bus());
+    test::ScopedFake<platform::PortalKeyboard, platform::Keyboard> keyboard(&platform::installKeyboard, portal.bus(),
+                                                                            portal.remoteDesktopVersion());
     ASSERT_TRUE(waitForAnswer(*keyboard));
     portal.endRemoteDesktop();  // the user takes the permission back
     ASSERT_TRUE(
@@ -209,7 +210,7 @@ TEST_F(PortalKeyboardTest, AKeyThePortalDoesNotTakeBreaksTheFillOffAndSaysSo) {
 // keyboard asks again a moment later, with a new session, until the desktop can ask.
 TEST_F(PortalKeyboardTest, AStartTheDesktopCannotShowYetIsTriedAgain) {
     portal.failStarts(2);
-    platform::PortalKeyboard keyboard(portal.bus());
+    platform::PortalKeyboard keyboard(portal.bus(), portal.remoteDesktopVersion());
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return keyboard.typingAccess() == TypingAccess::Granted; }, kPatienceMilliseconds));
     EXPECT_EQ(portal.logOf(QStringLiteral("RemoteDesktop.CreateSession")).size(), 3);
@@ -228,7 +229,8 @@ protected:
     }
     // The keyboard of one start of the program, once the desktop has answered.
     TypingAccess startOnce(test::FakePortal& desktop) {
-        platform::PortalKeyboard keyboard(desktop.bus(), desktopLayout("us"), tokenFile());
+        platform::PortalKeyboard keyboard(desktop.bus(), desktop.remoteDesktopVersion(), desktopLayout("us"),
+                                          tokenFile());
         EXPECT_TRUE(waitForAnswer(keyboard));
         return keyboard.typingAccess();
     }
@@ -304,7 +306,8 @@ protected:
     // The desktop's layout is French unless a test says otherwise: it has every character the
     // record holds.
     void logInWithThePortal(bool waitForTheDesktop = true, const char* layout = "fr") {
-        keyboard.emplace(&platform::installKeyboard, portal.bus(), desktopLayout(layout));
+        keyboard.emplace(&platform::installKeyboard, portal.bus(), portal.remoteDesktopVersion(),
+                         desktopLayout(layout));
         shortcuts.emplace(&platform::installDesktopShortcuts, portal.bus());
         if (waitForTheDesktop) {
             ASSERT_TRUE(waitForAnswer(**keyboard));
@@ -468,7 +471,8 @@ TEST_F(PortalFill, AFillWhileTheDesktopAsksOrAfterItEndedTheSessionSaysSo) {
                   "或注销后登录 X11 会话。"));
 
     portal.setStartAnswer(0);
-    keyboard.emplace(&platform::installKeyboard, portal.bus());  // a later start, allowed this time
+    keyboard.emplace(&platform::installKeyboard, portal.bus(),
+                     portal.remoteDesktopVersion());  // a later start, allowed this time
     ASSERT_TRUE(waitForAnswer(**keyboard));
     portal.endRemoteDesktop();
     ASSERT_TRUE(

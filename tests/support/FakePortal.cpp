@@ -18,7 +18,7 @@ QString connectionName() {
 
 }  // namespace
 
-FakePortal::FakePortal(Offers offers) : connectionName_(connectionName()) {
+FakePortal::FakePortal(Offers offers) : offers_(offers), connectionName_(connectionName()) {
     running_ = startBus() && startPortal(offers);
     if (running_) bus_ = QDBusConnection::connectToBus(QString::fromUtf8(address_), connectionName_);
     running_ = running_ && bus_.isConnected();

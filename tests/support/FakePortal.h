@@ -13,7 +13,8 @@ namespace tessavo::test {
 // "keysym 0x61 down", "GlobalShortcuts.CreateSession token=<session_handle_token>", then
 // "GlobalShortcuts.CreateSession <id> \"<description>\" <trigger>" for each shortcut it carries,
 // "GlobalShortcuts.BindShortcuts <id> \"<description>\" <trigger>",
-// "Session.Close remote-desktop", "refused <interface>.<method>"; on version 2
+// "Session.Close remote-desktop", "refused <interface>.<method>",
+// "Properties.Get <interface> <property>" for each property read; on version 2
 // "RemoteDesktop.SelectDevices types=1 persist_mode=2 restore_token=token-1" and
 // "RemoteDesktop.Start restored" or "RemoteDesktop.Start with an unknown token".
 class FakePortal {
@@ -34,6 +35,8 @@ public:
     bool running() const { return running_; }
     const QByteArray& address() const { return address_; }
     QDBusConnection& bus() { return bus_; }
+    // The version its RemoteDesktop tells, as the program probes it at start.
+    uint remoteDesktopVersion() const { return offers_.remoteDesktopVersion; }
 
     QStringList log();
     // The lines of the log that start with the prefix ("keysym").
@@ -58,6 +61,7 @@ private:
     bool startBus();
     bool startPortal(const Offers& offers);
 
+    const Offers offers_;
     QProcess daemon_;
     QProcess portal_;
     QByteArray address_;

@@ -47,21 +47,22 @@ TEST(SessionKind, OnlyAWaylandSessionWithoutABackendHasNothingToTypeWith) {
 TEST(SessionKind, AWaylandSessionTypesWithWhatItOffers) {
     struct Case {
         SessionKind session;
-        WaylandOffers offers;  // virtual keyboard, portal RemoteDesktop
+        WaylandOffers offers;  // virtual keyboard, the version of the portal's RemoteDesktop
         FillPath path;
     };
     const Case cases[] = {
-        {SessionKind::Wayland, {false, false}, FillPath::None},
-        {SessionKind::Wayland, {false, true}, FillPath::WaylandPortal},
-        {SessionKind::Wayland, {true, false}, FillPath::WaylandWlroots},
-        {SessionKind::Wayland, {true, true}, FillPath::WaylandWlroots},  // the compositor's own keyboard first
-        {SessionKind::X11, {true, true}, FillPath::X11},                 // X11 sessions type as always
-        {SessionKind::None, {false, true}, FillPath::X11},
+        {SessionKind::Wayland, {false, 0}, FillPath::None},
+        {SessionKind::Wayland, {false, 1}, FillPath::WaylandPortal},
+        {SessionKind::Wayland, {false, 2}, FillPath::WaylandPortal},
+        {SessionKind::Wayland, {true, 0}, FillPath::WaylandWlroots},
+        {SessionKind::Wayland, {true, 1}, FillPath::WaylandWlroots},  // the compositor's own keyboard first
+        {SessionKind::X11, {true, 1}, FillPath::X11},                 // X11 sessions type as always
+        {SessionKind::None, {false, 1}, FillPath::X11},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(chooseFillPath(c.session, c.offers), c.path)
-            << fillPathName(c.path) << " expected; virtual keyboard " << c.offers.virtualKeyboard << ", portal "
-            << c.offers.portalRemoteDesktop;
+            << fillPathName(c.path) << " expected; virtual keyboard " << c.offers.virtualKeyboard
+            << ", portal RemoteDesktop version " << c.offers.portalRemoteDesktopVersion;
     }
 }
 

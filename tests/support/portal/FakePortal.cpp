@@ -72,6 +72,7 @@ public:
 private:
     bool property(const QDBusMessage& message) {
         const QString interface = message.arguments().value(0).toString();
+        log(QStringLiteral("Properties.Get %1 %2").arg(interface, message.arguments().value(1).toString()));
         const bool offered =
             (interface == kRemoteDesktop && remoteDesktop_) || (interface == kGlobalShortcuts && globalShortcuts_);
         if (!offered || message.arguments().value(1).toString() != QLatin1String("version")) {
