@@ -49,4 +49,14 @@ QString keyboardEngineFor(const KeyboardLayout& layout, const QStringList& engin
     return QStringLiteral("xkb:us::eng");
 }
 
+QString KeyboardEngines::engineFor(const KeyboardLayout& layout, const EngineList& readEngines) {
+    for (const auto& [met, engine] : chosen_) {
+        if (met == layout) return engine;
+    }
+    const std::optional<QStringList> engines = readEngines();
+    const QString engine = keyboardEngineFor(layout, engines.value_or(QStringList()));
+    if (engines) chosen_.emplace_back(layout, engine);
+    return engine;
+}
+
 }  // namespace tessavo::platform

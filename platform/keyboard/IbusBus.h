@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/keyboard/KeyboardLayout.h"
 
@@ -28,5 +32,22 @@ bool isKeyboardEngine(const QString& engine);
 // every keyboard layout). Of several engines for one layout (one per language) the first by
 // name is taken: they type alike.
 QString keyboardEngineFor(const KeyboardLayout& layout, const QStringList& engines);
+
+// The keyboard engine chosen for each layout met, so that the daemon's engine list, which is
+// long (some 200 KB), is read once per layout while the daemon lives rather than at every fill.
+class KeyboardEngines {
+public:
+    // Reads the daemon's engine names; nullopt when it did not answer.
+    using EngineList = std::function<std::optional<QStringList>()>;
+
+    // The keyboard engine of the layout. The list is read only for a layout not met before; a
+    // choice made without it (the daemon did not answer) is not kept.
+    QString engineFor(const KeyboardLayout& layout, const EngineList& readEngines);
+    // Forgets every choice: another daemon may offer other engines.
+    void forget() { chosen_.clear(); }
+
+private:
+    std::vector<std::pair<KeyboardLayout, QString>> chosen_;
+};
 
 }  // namespace tessavo::platform

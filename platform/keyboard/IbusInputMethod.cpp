@@ -35,51 +35,6 @@ QString ibusAddress() {
     return {};
 }
 
-// A connection to ibus-daemon's own bus for the lifetime of the object.
-class IbusConnection {
-public:
-    IbusConnection() {
-        const QString address = ibusAddress();
-        if (!address.isEmpty()) bus_ = QDBusConnection::connectToBus(address, kName);
-    }
-    ~IbusConnection() { QDBusConnection::disconnectFromBus(kName); }
-    IbusConnection(const IbusConnection&) = delete;
-    IbusConnection& operator=(const IbusConnection&) = delete;
-
-    bool connected() const { return bus_.isConnected(); }
-
-    QDBusMessage call(const QString& interface, const QString& method, const QVariantList& arguments) {
-        QDBusMessage message = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.IBus"), QStringLiteral("/org/freedesktop/IBus"), interface, method);
-        message.setArguments(arguments);
-        return bus_.call(message, QDBus::Block, kTimeoutMilliseconds);
-    }
-
-    // A property of the daemon as the D-Bus argument it carries; nullopt when it is not there.
-    std::optional<QDBusArgument> property(const QString& name) {
-        const QDBusMessage reply = call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                                        {QStringLiteral("org.freedesktop.IBus"), name});
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
-        QVariant value = reply.arguments().constFirst().value<QDBusVariant>().variant();
-        // GlobalEngine is a variant within the variant.
-        if (value.userType() == qMetaTypeId<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
-        if (value.userType() != qMetaTypeId<QDBusArgument>()) return std::nullopt;
-        return value.value<QDBusArgument>();
-    }
-
-    bool setGlobalEngine(const QString& engine) {
-        const QDBusMessage reply =
-            call(QStringLiteral("org.freedesktop.IBus"), QStringLiteral("SetGlobalEngine"), {engine});
-        if (reply.type() == QDBusMessage::ReplyMessage) return true;
-        qCWarning(lcPlatform) << "IBus refused the engine" << engine << reply.errorName() << reply.errorMessage();
-        return false;
-    }
-
-private:
-    static inline const QString kName = QStringLiteral("tessavo-ibus");
-    QDBusConnection bus_{QString()};
-};
-
 // An engine description is a structure of a type name, attachments, then the engine's name and
 // more fields; only the name matters here.
 QString engineName(const QDBusArgument& description) {
@@ -106,32 +61,107 @@ QStringList engineNames(const QDBusArgument& descriptions) {
 
 }  // namespace
 
+// ibus-daemon's own bus. The connection is named, so a new one is made only once the old is
+// let go.
+class IbusConnection {
+public:
+    IbusConnection() = default;
+    ~IbusConnection() { letGo(); }
+    IbusConnection(const IbusConnection&) = delete;
+    IbusConnection& operator=(const IbusConnection&) = delete;
+
+    bool connected() const { return bus_.isConnected(); }
+
+    // Connects to the daemon the address names now; false without one.
+    bool connect() {
+        letGo();
+        const QString address = ibusAddress();
+        if (address.isEmpty()) return false;
+        bus_ = QDBusConnection::connectToBus(address, kName);
+        return bus_.isConnected();
+    }
+
+    // A property of the daemon as the D-Bus argument it carries; nullopt when it is not there.
+    std::optional<QDBusArgument> property(const QString& name) {
+        const QDBusMessage reply = call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                                        {QStringLiteral("org.freedesktop.IBus"), name});
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+        QVariant value = reply.arguments().constFirst().value<QDBusVariant>().variant();
+        // GlobalEngine is a variant within the variant.
+        if (value.userType() == qMetaTypeId<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
+        if (value.userType() != qMetaTypeId<QDBusArgument>()) return std::nullopt;
+        return value.value<QDBusArgument>();
+    }
+
+    // The global engine's name; empty when there is none.
+    QString globalEngine() {
+        const std::optional<QDBusArgument> engine = property(QStringLiteral("GlobalEngine"));
+        return engine ? engineName(*engine) : QString();
+    }
+
+    std::optional<QStringList> engines() {
+        const std::optional<QDBusArgument> engines = property(QStringLiteral("Engines"));
+        if (!engines) return std::nullopt;
+        return engineNames(*engines);
+    }
+
+    bool setGlobalEngine(const QString& engine) {
+        const QDBusMessage reply =
+            call(QStringLiteral("org.freedesktop.IBus"), QStringLiteral("SetGlobalEngine"), {engine});
+        if (reply.type() == QDBusMessage::ReplyMessage) return true;
+        qCWarning(lcPlatform) << "IBus refused the engine" << engine << reply.errorName() << reply.errorMessage();
+        return false;
+    }
+
+private:
+    QDBusMessage call(const QString& interface, const QString& method, const QVariantList& arguments) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.IBus"), QStringLiteral("/org/freedesktop/IBus"), interface, method);
+        message.setArguments(arguments);
+        return bus_.call(message, QDBus::Block, kTimeoutMilliseconds);
+    }
+
+    void letGo() {
+        bus_ = QDBusConnection(QString());
+        QDBusConnection::disconnectFromBus(kName);
+    }
+
+    static inline const QString kName = QStringLiteral("tessavo-ibus");
+    QDBusConnection bus_{QString()};
+};
+
 IbusInputMethod::IbusInputMethod(std::function<KeyboardLayout()> activeLayout)
-    : activeLayout_(std::move(activeLayout)) {}
+    : activeLayout_(std::move(activeLayout)), ibus_(std::make_unique<IbusConnection>()) {}
+
+IbusInputMethod::~IbusInputMethod() = default;
+
+bool IbusInputMethod::reach() {
+    if (ibus_->connected()) return true;
+    keyboardEngines_.forget();
+    return ibus_->connect();
+}
 
 std::optional<bool> IbusInputMethod::isActive() {
-    IbusConnection ibus;
-    if (!ibus.connected()) {
+    foundEngine_.clear();
+    if (!reach()) {
         qCDebug(lcPlatform) << "no IBus input method to switch";
         return std::nullopt;
     }
     // Without a global engine (none chosen yet) IBus passes the keys on as they come.
-    const std::optional<QDBusArgument> engine = ibus.property(QStringLiteral("GlobalEngine"));
-    const QString name = engine ? engineName(*engine) : QString();
-    qCDebug(lcPlatform) << "IBus engine:" << (name.isEmpty() ? QStringLiteral("none") : name);
-    return !name.isEmpty() && !isKeyboardEngine(name);
+    foundEngine_ = ibus_->globalEngine();
+    // A daemon that went since the last fill is noticed only now: another may run in its place.
+    if (foundEngine_.isEmpty() && !ibus_->connected() && reach()) foundEngine_ = ibus_->globalEngine();
+    qCDebug(lcPlatform) << "IBus engine:" << (foundEngine_.isEmpty() ? QStringLiteral("none") : foundEngine_);
+    return !foundEngine_.isEmpty() && !isKeyboardEngine(foundEngine_);
 }
 
 bool IbusInputMethod::setActive(bool active) {
-    IbusConnection ibus;
-    if (!ibus.connected()) return false;
-    if (active) return !composingEngine_.isEmpty() && ibus.setGlobalEngine(std::exchange(composingEngine_, {}));
-    const std::optional<QDBusArgument> current = ibus.property(QStringLiteral("GlobalEngine"));
-    const std::optional<QDBusArgument> engines = ibus.property(QStringLiteral("Engines"));
-    if (!current) return false;
-    const QString keyboardEngine = keyboardEngineFor(activeLayout_(), engines ? engineNames(*engines) : QStringList());
-    composingEngine_ = engineName(*current);
-    if (ibus.setGlobalEngine(keyboardEngine)) return true;
+    if (!reach()) return false;
+    if (active) return !composingEngine_.isEmpty() && ibus_->setGlobalEngine(std::exchange(composingEngine_, {}));
+    if (foundEngine_.isEmpty()) return false;
+    const QString keyboardEngine = keyboardEngines_.engineFor(activeLayout_(), [this] { return ibus_->engines(); });
+    composingEngine_ = foundEngine_;
+    if (ibus_->setGlobalEngine(keyboardEngine)) return true;
     composingEngine_.clear();
     return false;
 }

@@ -44,9 +44,7 @@ void expectIbusLeftAsFound(const IbusSession& ibus) {
 class IbusKeystrokes : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QProcessEnvironment environment =
-            privateSessionEnvironment(QString::fromStdString(server_.display()), home_.path());
-        ibus_ = std::make_unique<IbusSession>(environment, kPinyin);
+        startIbus();
         ASSERT_TRUE(ibus_->running());
         // This process finds IBus as the program does, by its address file. It keeps off every
         // session bus: the first one this process connects to stays its session bus for good
@@ -61,6 +59,24 @@ protected:
     }
 
     void TearDown() override { keyboard_.reset(); }
+
+    // IBus with Pinyin for this test's display and home, in place of any that ran before.
+    void startIbus() {
+        ibus_.reset();
+        ibus_ = std::make_unique<IbusSession>(
+            privateSessionEnvironment(QString::fromStdString(server_.display()), home_.path()), kPinyin);
+    }
+
+    // The engine IBus has while a fill's keys go out, once Pinyin is back afterwards.
+    QString engineWhileFilling() {
+        QString engine;
+        {
+            const platform::DirectInputScope direct(platform::inputMethod(), platform::keyboard(), 1);
+            engine = ibus_->engine();
+        }
+        EXPECT_TRUE(waitUntil([&] { return ibus_->engine() == kPinyin; })) << "the engine found comes back";
+        return engine;
+    }
 
     // A GTK entry typing through IBus, with the keyboard focus; throws when it does not come up.
     std::unique_ptr<SessionProcess> startEntry() {
@@ -107,6 +123,31 @@ TEST_F(IbusKeystrokes, PinyinComposesPlainKeysYetTheFillsArriveExactlyAndPinyinC
     autofill::SendKeyString(u"ni ~", true);
     EXPECT_EQ(closedEntryText(*entry), kAccount + kPassword + kNi + QStringLiteral("\n"));
     EXPECT_TRUE(dialogs_->takeTexts().empty());
+}
+
+// The switch keeps its connection to IBus and the engine it chose for each layout: a layout set
+// later gets its own engine, and an IBus started again is found again, the layout's engine
+// chosen anew.
+TEST_F(IbusKeystrokes, EachLayoutTypesWithItsOwnEngineAndAnIbusStartedAgainIsFoundAgain) {
+    struct Step {
+        const char* layout;  // set with setxkbmap before the fill
+        bool restartIbus;    // IBus ended and started again before the fill
+        const char* engine;  // while the keys go out
+    };
+    const Step steps[] = {
+        {"us", false, "xkb:us::eng"}, {"de", false, "xkb:de::deu"}, {"us", false, "xkb:us::eng"},
+        {"de", true, "xkb:de::deu"},  {"fr", false, "xkb:fr::fra"}, {"us", true, "xkb:us::eng"},
+    };
+    for (const Step& step : steps) {
+        ASSERT_EQ(server_.run({"setxkbmap", "-layout", step.layout}), 0);
+        if (step.restartIbus) {
+            startIbus();
+            ASSERT_TRUE(ibus_->running());
+        }
+        EXPECT_EQ(engineWhileFilling(), QString::fromLatin1(step.engine))
+            << "layout " << step.layout << (step.restartIbus ? ", IBus started again" : "");
+    }
+    expectIbusLeftAsFound(*ibus_);
 }
 
 // The built program, its hotkeys pressed, filling a Qt field that types through IBus.

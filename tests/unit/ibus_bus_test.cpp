@@ -3,6 +3,7 @@
 // that types that layout.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/keyboard/IbusBus.h"
@@ -103,6 +104,54 @@ TEST(IbusBus, TheKeyboardEngineTypesTheActiveLayout) {
             << c.layout.layout << "(" << c.layout.variant << ")";
     }
     EXPECT_EQ(keyboardEngineFor({"de", ""}, {}), QStringLiteral("xkb:us::eng")) << "no engine list";
+}
+
+// The engine list is read once per layout while the daemon lives: each layout, variant and
+// all, keeps the engine chosen for it, and a choice made while the daemon did not answer is
+// made again once it does.
+TEST(IbusBus, TheKeyboardEngineIsChosenOncePerLayout) {
+    const QStringList engines = {QStringLiteral("xkb:us::eng"), QStringLiteral("xkb:de::ger"),
+                                 QStringLiteral("xkb:de:neo:ger")};
+    struct Step {
+        KeyboardLayout layout;
+        bool answers;        // whether the daemon gives its list, if it is asked
+        const char* engine;  // the engine chosen
+        bool listRead;       // whether the list was asked for
+    };
+    const Step steps[] = {
+        {{"us", ""}, true, "xkb:us::eng", true},
+        {{"de", ""}, true, "xkb:de::ger", true},
+        {{"us", ""}, true, "xkb:us::eng", false},
+        {{"de", "neo"}, true, "xkb:de:neo:ger", true},  // a variant is a layout of its own
+        {{"de", ""}, true, "xkb:de::ger", false},
+        {{"de", "neo"}, true, "xkb:de:neo:ger", false},
+        {{"fr", ""}, false, "xkb:us::eng", true},  // no list: the fallback, not kept
+        {{"fr", ""}, true, "xkb:us::eng", true},   // asked again, the layout has no engine: kept
+        {{"fr", ""}, false, "xkb:us::eng", false},
+    };
+    KeyboardEngines chosen;
+    for (const Step& step : steps) {
+        bool read = false;
+        const QString engine = chosen.engineFor(step.layout, [&]() -> std::optional<QStringList> {
+            read = true;
+            if (!step.answers) return std::nullopt;
+            return engines;
+        });
+        const std::string layout = step.layout.layout + "(" + step.layout.variant + ")";
+        EXPECT_EQ(engine, QString::fromLatin1(step.engine)) << layout;
+        EXPECT_EQ(read, step.listRead) << layout;
+    }
+
+    // Another daemon may have other engines: after forget() every layout is chosen afresh.
+    chosen.forget();
+    bool read = false;
+    EXPECT_EQ(chosen.engineFor({"us", ""},
+                               [&]() -> std::optional<QStringList> {
+                                   read = true;
+                                   return QStringList{QStringLiteral("xkb:us::eng")};
+                               }),
+              QStringLiteral("xkb:us::eng"));
+    EXPECT_TRUE(read) << "a choice survived forget()";
 }
 
 }  // namespace
