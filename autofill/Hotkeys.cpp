@@ -1,10 +1,15 @@
 #include "autofill/Hotkeys.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStringList>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,6 +50,40 @@ enum class FillOrigin { HotkeyPress, Command };
 
 // How long a user may still hold the hotkey's Ctrl before the keys go out all the same.
 constexpr int kModifierReleaseWait = 2000;
+
+// How long a Wayland desktop may take to take a copy of ours onto its own clipboard before a
+// paste into a native window is given up. It asks at once; a loaded machine may be slow.
+constexpr std::chrono::milliseconds kDesktopClipboardWait{5000};
+
+// Fills run one at a time and whole: one asked for while another is under way (whose wait for
+// the desktop's clipboard serves the event loop, or whose message box is up) runs after it, in
+// the order they came.
+std::deque<std::function<void()>> fillsWaiting;
+bool fillUnderWay = false;
+
+void startNextFill() {
+    if (fillUnderWay || fillsWaiting.empty()) return;
+    const std::function<void()> fill = std::move(fillsWaiting.front());
+    fillsWaiting.pop_front();
+    fillUnderWay = true;
+    struct TurnEnds {
+        ~TurnEnds() {
+            fillUnderWay = false;
+            // The next one from the event loop, under a guard of its own, however this one ended.
+            if (!fillsWaiting.empty()) QTimer::singleShot(0, qApp, [] { platform::runGuarded(startNextFill); });
+        }
+    } turnEnds;
+    fill();
+}
+
+void fillInTurn(std::function<void()> fill) {
+    fillsWaiting.push_back(std::move(fill));
+    if (fillUnderWay) {
+        qCDebug(lcAutofill, "a fill is under way: this one follows it");
+        return;
+    }
+    if (fillsWaiting.size() == 1) startNextFill();
+}
 
 QString chooseRecordFirst() { return QStringLiteral("请先选择一组帐号,才能自动输入账户密码.!"); }
 
@@ -186,20 +225,41 @@ void pasteKeys(PasteKey pasteKey) {
         sendKey(keyboard, *modifier, platform::KeyEventKeyUp);
 }
 
-// The key of the program that has the focus; one that pastes the primary selection finds the
-// field there too (the clipboard wipe empties both).
-PasteKey preparePaste(const QLineEdit* field) {
-    const PasteKey pasteKey = pasteKeyFor(platform::focusedWindow().focusedWindowClass());
-    if (pastesPrimarySelection(pasteKey)) platform::clipboard().setPrimaryText(field->text(), true);
-    return pasteKey;
-}
-
-void pasteThroughTheClipboard(QAbstractButton* copyButton, const QLineEdit* field) {
+// Copies the field and sends the paste key of the program that has the focus; one that pastes the
+// primary selection finds the field there too (the clipboard wipe empties both). False, with no
+// key sent, when the copy cannot reach the focused window.
+bool pasteThroughTheClipboard(QAbstractButton* copyButton, const QLineEdit* field) {
     platform::trigger(copyButton);  // copies the field and arms the clipboard wipe
-    const PasteKey pasteKey = preparePaste(field);
+    const std::optional<platform::WindowClass> focused = platform::focusedWindow().focusedWindowClass();
+    const PasteKey pasteKey = pasteKeyFor(focused);
+    if (pastesPrimarySelection(pasteKey)) platform::clipboard().setPrimaryText(field->text(), true);
+    // An X11 window reads our X11 clipboard itself; any other pastes the desktop's, which a
+    // Wayland desktop takes from ours only when it asks for it: a Ctrl+V before gets the old one.
+    if (!focused && !platform::clipboard().waitUntilTheDesktopHasIt(kDesktopClipboardWait)) {
+        qCDebug(lcAutofill, "the desktop did not take the copy onto its clipboard: no paste key is sent");
+        return false;
+    }
     platform::keyboard().sleep(800);
     letGoOfTheHotkey();
     pasteKeys(pasteKey);
+    // The window reads the text after the key: a fill that follows must not copy over it first.
+    if (!focused && !platform::clipboard().waitUntilPasted(kDesktopClipboardWait))
+        qCDebug(lcAutofill, "no window read the copy after the paste key");
+    return true;
+}
+
+// Why a copy does not reach a native window of the desktop.
+QString theDesktopTookNoCopy() {
+    return QStringLiteral(
+        "桌面没有接过本程序复制的文本（本程序的窗口经 Xwayland 运行，复制的文本要由桌面转到它自己的剪贴板，"
+        "当前窗口才粘贴得到）");
+}
+
+QString pasteCannotArrive(const QLineEdit* field, const AutoFillTargets& targets) {
+    return QStringLiteral(
+               "无法自动输入：%1，%2粘贴不到当前窗口，所以没有粘贴。"
+               "请在“软件设置”中改用“帐号密码非粘贴式”，再自动输入；或注销后登录 X11 会话。")
+        .arg(theDesktopTookNoCopy(), field == targets.account ? QStringLiteral("帐号") : QStringLiteral("密码"));
 }
 
 // The characters of the text, read as the key language, that the keyboard cannot type.
@@ -225,13 +285,25 @@ QString lacksCharacters(const std::u16string& lacking) {
     return message;
 }
 
+// The text was to be pasted instead of typed, and the paste cannot arrive either.
+QString lacksCharactersAndCannotPaste(const std::u16string& lacking) {
+    QString shown = QString::fromStdU16String(lacking);
+    QString message = QStringLiteral(
+                          "无法自动输入：桌面的键盘布局中没有字符“%1”，按键打不出它；改用剪贴板粘贴也不行：%2。"
+                          "为免只输入一部分，什么也没有输入。请注销后登录 X11 会话再自动输入。")
+                          .arg(shown, theDesktopTookNoCopy());
+    platform::wipe(shown);
+    return message;
+}
+
 void fill(QAbstractButton* copyButton, const QLineEdit* field, const AutoFillTargets& targets) {
     // Which field and which path, never what the field holds.
     qCDebug(lcAutofill, "filling the %s by %s", field == targets.account ? "account name" : "password",
             targets.pasteMode->isChecked()       ? "paste"
             : targets.keystrokeMode->isChecked() ? "keystrokes"
                                                  : "nothing");
-    if (targets.pasteMode->isChecked()) pasteThroughTheClipboard(copyButton, field);
+    if (targets.pasteMode->isChecked() && !pasteThroughTheClipboard(copyButton, field))
+        platform::inform(pasteCannotArrive(field, targets));
     if (targets.keystrokeMode->isChecked()) {
         platform::keyboard().sleep(300);
         const QString text = field->text();
@@ -242,10 +314,10 @@ void fill(QAbstractButton* copyButton, const QLineEdit* field, const AutoFillTar
             const bool paste = typesAsWritten(text);
             qCDebug(lcAutofill, "the desktop's layout lacks characters of the text: %s",
                     paste ? "pasted instead" : "nothing is typed");
-            if (paste) {
-                pasteThroughTheClipboard(copyButton, field);
-            } else {
+            if (!paste) {
                 platform::inform(lacksCharacters(lacking));
+            } else if (!pasteThroughTheClipboard(copyButton, field)) {
+                platform::inform(lacksCharactersAndCannotPaste(lacking));
             }
             platform::wipe(lacking);
             return;
@@ -258,7 +330,7 @@ void fill(QAbstractButton* copyButton, const QLineEdit* field, const AutoFillTar
     }
 }
 
-void fillFor(int id, const AutoFillTargets& targets, FillOrigin origin) {
+void fillNow(int id, const AutoFillTargets& targets, FillOrigin origin) {
     // A record without a password cannot have its account name filled either.
     if (targets.account->text().isEmpty() || targets.password->text().isEmpty()) {
         platform::inform(chooseRecordFirst());
@@ -273,6 +345,10 @@ void fillFor(int id, const AutoFillTargets& targets, FillOrigin origin) {
             fill(targets.*hotkey.copyButton, targets.*hotkey.field, targets);
         }
     }
+}
+
+void fillFor(int id, const AutoFillTargets& targets, FillOrigin origin) {
+    fillInTurn([id, targets, origin] { fillNow(id, targets, origin); });
 }
 
 }  // namespace
@@ -321,6 +397,7 @@ void ReleaseAutoFillHotkeys() {
     for (const int id : hotkeyIds) platform::GlobalDeleteAtom(static_cast<std::uint16_t>(id));
     hotkeyIds.fill(0);
     refusalTold.fill(false);
+    fillsWaiting.clear();  // their fields may go with the window
     registeredTargets = {};
 }
 

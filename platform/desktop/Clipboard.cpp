@@ -8,6 +8,7 @@
 #include "platform/base/ServiceSlot.h"
 #include "platform/desktop/SessionKind.h"
 #include "platform/wayland/WaylandClipboard.h"
+#include "platform/x11/X11ClipboardRequests.h"
 #include "platform/x11/X11Display.h"
 
 namespace tessavo::platform {
@@ -26,8 +27,16 @@ void setX11PrimaryText(const QString& text, bool secret) {
     if (QGuiApplication::clipboard()->supportsSelection()) setQtText(text, secret, QClipboard::Selection);
 }
 
+// The clipboard of the program's windows: the X server's (Xwayland's in a Wayland session), set
+// through Qt.
 class SystemClipboard final : public Clipboard {
 public:
+    // waylandSession: the desktop is a Wayland one, which hands the copy of a program on Xwayland
+    // on to its own clipboard. (Qt on another platform there is not watched.)
+    explicit SystemClipboard(bool waylandSession) {
+        if (waylandSession && x11Display()) requests_ = std::make_unique<X11ClipboardRequests>();
+    }
+
     // X11 has no clipboard lock to take: opening always succeeds.
     bool open() override { return true; }
     void close() override {}
@@ -39,10 +48,36 @@ public:
         clearX11Selections();
     }
 
-    void setText(const QString& text, bool secret) override { setQtText(text, secret, QClipboard::Clipboard); }
+    void setText(const QString& text, bool secret) override {
+        if (requests_) requestsBefore_ = requests_->seen();
+        setQtText(text, secret, QClipboard::Clipboard);
+    }
     void setPrimaryText(const QString& text, bool secret) override { setX11PrimaryText(text, secret); }
 
     QString lastError() const override { return {}; }
+
+    bool waitUntilTheDesktopHasIt(std::chrono::milliseconds limit) override {
+        if (!requests_) return true;
+        if (!requests_->waitForRequestAfter(requestsBefore_, limit)) return false;
+        // Its formats first; the desktop may read the text for a copy of its own right after.
+        requests_->serveUntilQuiet(kQuietAfterTaking, limit);
+        requestsBefore_ = requests_->seen();
+        return true;
+    }
+
+    bool waitUntilPasted(std::chrono::milliseconds limit) override {
+        if (!requests_) return true;
+        const bool read = requests_->waitForRequestAfter(requestsBefore_, limit);
+        requestsBefore_ = requests_->seen();
+        return read;
+    }
+
+private:
+    // How long no request must come before the desktop is taken to have all it reads at once.
+    static constexpr std::chrono::milliseconds kQuietAfterTaking{300};
+
+    std::unique_ptr<X11ClipboardRequests> requests_;  // none in an X11 session and off X11
+    std::uint64_t requestsBefore_ = 0;                // seen when the text was set or last read
 };
 
 // In a Wayland session the copy goes to the compositor's clipboard, which every program pastes
@@ -60,6 +95,9 @@ public:
     // is unknown), and Xwayland's programs read it from the X server.
     void setPrimaryText(const QString& text, bool secret) override { setX11PrimaryText(text, secret); }
     QString lastError() const override { return {}; }
+    // Data control sets the compositor's own clipboard, which serves the pasting window itself.
+    bool waitUntilTheDesktopHasIt(std::chrono::milliseconds /*limit*/) override { return true; }
+    bool waitUntilPasted(std::chrono::milliseconds /*limit*/) override { return true; }
 
 private:
     WaylandClipboard wayland_{nullptr};
@@ -73,7 +111,7 @@ std::unique_ptr<Clipboard> systemClipboard() {
             // warned: without data control the copy goes where Qt puts it
         }
     }
-    return std::make_unique<SystemClipboard>();
+    return std::make_unique<SystemClipboard>(sessionKindOf(SessionEnvironment::current()) == SessionKind::Wayland);
 }
 
 ServiceSlot<Clipboard>& slot() {

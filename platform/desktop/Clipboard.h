@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <memory>
 
 namespace tessavo::platform {
@@ -21,6 +22,16 @@ public:
     // Shift+Insert); the secret hint as for setText.
     virtual void setPrimaryText(const QString& text, bool secret) = 0;
     virtual QString lastError() const = 0;
+    // Waits until the text setText gave is on the desktop's own clipboard, where a focused window
+    // of any kind pastes it from, at most `limit`: at once where the program sets that clipboard
+    // itself (X11, a compositor's data control); in a Wayland session whose desktop takes it from
+    // the program's X11 clipboard (through Xwayland), until the desktop has asked the program for
+    // it, the program's events served meanwhile. False when the desktop did not ask in time.
+    virtual bool waitUntilTheDesktopHasIt(std::chrono::milliseconds limit) = 0;
+    // After a paste key: where the desktop takes the text from the program's X11 clipboard, waits
+    // until the pasting window has read it through the desktop (the read comes after the key), at
+    // most `limit`, so that a later copy cannot take its place. False when no read came.
+    virtual bool waitUntilPasted(std::chrono::milliseconds limit) = 0;
 };
 
 Clipboard& clipboard();

@@ -3,7 +3,7 @@
 // keyboard at start, the user answers GNOME's own question, and `tessavo --fill` types into a
 // native Wayland GTK entry through the portal: every printable character exactly, nothing left
 // held; a text with characters the layout lacks is pasted whole or refused, never typed in part;
-// a refusal says so with its own message. The hardened keeper stays unreadable to the user's
+// paste mode pastes whole; a refusal says so with its own message. The hardened keeper stays unreadable to the user's
 // other processes once the portal knows it, and leaves no core files.
 #include <gtest/gtest.h>
 
@@ -163,8 +163,8 @@ TEST_F(GnomeFill, TheHardenedKeeperTypesEveryPrintableCharacterExactlyThroughThe
 }
 
 // The layout (mutter's US one) lacks é and 中: the desktop would drop them without a word. The
-// password reads as written and goes through the clipboard instead, the account holds keys of the
-// key language and is refused; neither is ever typed in part.
+// password reads as written and goes through the clipboard instead, whole; the account holds keys
+// of the key language and is refused; neither is ever typed in part.
 TEST_F(GnomeFill, ATextWithCharactersTheLayoutLacksIsNeverTypedInPart) {
     const QString password = QStringLiteral("Pé中x");
     storeRecord(QStringLiteral("+bé{TAB}中"), password);
@@ -178,9 +178,40 @@ TEST_F(GnomeFill, ATextWithCharactersTheLayoutLacksIsNeverTypedInPart) {
     // fill is over.
     EXPECT_TRUE(waitForBox().contains(QStringLiteral("桌面的键盘布局中没有字符“é中”")))
         << home().shownBoxes().join(u'|').toStdString();
-    const std::optional<QString> arrived = session_->entryText(kTarget);
-    EXPECT_TRUE(arrived == password || arrived == QString())
-        << "typed in part: " << arrived.value_or("(no entry)").toStdString();
+    EXPECT_EQ(session_->entryText(kTarget), password);
+}
+
+// Paste mode: the keeper's copy is on Xwayland's clipboard, which mutter makes its own only once
+// it has asked the keeper for it; the Ctrl+V through the portal comes after that, so the native
+// entry gets each text whole, characters the layout lacks and keys of the key language included,
+// and the wipe leaves nothing to paste.
+TEST_F(GnomeFill, PasteModeFillsANativeEntryExactly) {
+    const QString account = QStringLiteral("+bé{TAB}中");
+    const QString password = QStringLiteral("P@ss{w}0rd\\|~ é中€");
+    storeRecord(account, password);
+    savePasteMode();
+    ASSERT_NO_FATAL_FAILURE(startKeeper(true));
+    ASSERT_NO_FATAL_FAILURE(logInAndChooseRecord());
+
+    startTarget();
+    ASSERT_NO_FATAL_FAILURE(fill("password"));
+    ASSERT_NO_FATAL_FAILURE(fill("account"));
+    const auto arrived = [&] { return session_->entryText(kTarget).value_or(QStringLiteral("(no entry)")); };
+    EXPECT_TRUE(waitUntil([&] { return arrived() == password + account; })) << arrived().toStdString();
+    EXPECT_TRUE(home().shownBoxes().isEmpty()) << home().shownBoxes().join(u'|').toStdString();
+
+    // The wipe 60 seconds after the last copy empties mutter's clipboard too, which takes over the
+    // text of an owner that ends without giving it up; read as an X11 program pastes it, which
+    // mutter serves from its own clipboard once it holds the text.
+    const auto pasted = [&] {
+        return QString::fromUtf8(session_->bus()
+                                     .run({QStringLiteral("xclip"), QStringLiteral("-o"), QStringLiteral("-selection"),
+                                           QStringLiteral("clipboard")})
+                                     .standardOutput);
+    };
+    EXPECT_EQ(pasted(), account);
+    EXPECT_TRUE(waitUntil([&] { return pasted().isEmpty(); }, std::chrono::seconds(120))) << pasted().toStdString();
+    EXPECT_EQ(pasted(), QString()) << "the desktop brought the text back";
 }
 
 TEST_F(GnomeFill, ARefusalInGnomesQuestionIsToldAsARefusal) {

@@ -13,12 +13,16 @@
 #include <QTest>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "access/Unit_Login.h"
 #include "app/Unit1.h"
+#include "autofill/Hotkeys.h"
 #include "autofill/Unit_SendKey.h"
 #include "platform/base/Error.h"
 #include "platform/desktop/Dialogs.h"
+#include "platform/desktop/Guard.h"
 #include "platform/keyboard/DesktopShortcuts.h"
 #include "platform/keyboard/GlobalHotkeys.h"
 #include "platform/keyboard/Keyboard.h"
@@ -386,15 +390,36 @@ TEST_F(PortalFill, ARefusedKeyboardTellsWhatIsMissingAndWhatToDo) {
     EXPECT_TRUE(portal.logOf(QStringLiteral("keysym")).isEmpty());
 }
 
-TEST_F(PortalFill, PasteModePastesWithCtrlVThroughThePortal) {
+// Paste mode sends Ctrl+V through the portal once the desktop has the copy on its own clipboard;
+// a copy the desktop never takes from ours (a Wayland desktop that takes the clipboard of an
+// Xwayland program only while it has the focus) cannot arrive: no key goes out, and it says so.
+TEST_F(PortalFill, PasteModePastesWithCtrlVOnceTheDesktopHasTheCopy) {
+    struct Case {
+        bool desktopTakesIt;
+        QStringList keys;
+        std::vector<QString> boxes;
+    };
+    const QStringList ctrlV{"keysym 0xffe3 down", "keysym 0x76 down", "keysym 0x76 up", "keysym 0xffe3 up"};
+    const QString cannotArrive = QStringLiteral(
+        "无法自动输入：桌面没有接过本程序复制的文本（本程序的窗口经 Xwayland "
+        "运行，复制的文本要由桌面转到它自己的剪贴板，"
+        "当前窗口才粘贴得到），密码粘贴不到当前窗口，所以没有粘贴。"
+        "请在“软件设置”中改用“帐号密码非粘贴式”，再自动输入；或注销后登录 X11 会话。");
     logInWithThePortal();
     main().RadioButton_IntoPass1->click();
-    portal.use(QStringLiteral("fill-password"));
-    const QStringList ctrlV{"keysym 0xffe3 down", "keysym 0x76 down", "keysym 0x76 up", "keysym 0xffe3 up"};
-    ASSERT_TRUE(QTest::qWaitFor([&] { return portal.logOf(QStringLiteral("keysym")) == ctrlV; }, kPatienceMilliseconds))
-        << portal.log().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(main().Timer_ClearClipbrd->isActive());
-    EXPECT_TRUE(dialogs->take().empty());
+    for (const Case& c : {Case{true, ctrlV, {}}, Case{false, {}, {cannotArrive}}}) {
+        SCOPED_TRACE(c.desktopTakesIt);
+        clipboard->desktopTakesIt = c.desktopTakesIt;
+        clipboard->text.clear();
+        const qsizetype before = portal.logOf(QStringLiteral("keysym")).size();
+        platform::runGuarded([] { autofill::FillAsIfPressed(autofill::kPasswordHotkey); });
+        // The fill runs to its end before it returns: what it sent and showed is all there is.
+        EXPECT_EQ(portal.logOf(QStringLiteral("keysym")).mid(before), c.keys)
+            << portal.log().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(clipboard->text, QStringLiteral("Pé1"));
+        EXPECT_TRUE(main().Timer_ClearClipbrd->isActive());
+        EXPECT_EQ(dialogs->takeTexts(), c.boxes);
+    }
 }
 
 // KDE keeps the shortcuts of a session in a group named after its token: a later start of the
@@ -427,19 +452,31 @@ TEST_F(PortalFill, AShortcutWhoseReleaseIsNeverToldFillsAllTheSame) {
 
 // A character the desktop's layout lacks would be dropped by the desktop without a word: not one
 // key of such a text goes out. A text the key language reads as written is pasted instead, one
-// with keys of the key language is refused with the characters named.
+// with keys of the key language is refused with the characters named, and so is one whose paste
+// could not arrive because the desktop never took the copy.
 TEST_F(PortalFill, ATextWithACharacterTheLayoutLacksIsPastedWholeOrNotTypedAtAll) {
     struct Case {
         const char* password;
+        bool desktopTakesCopies;
         bool pasted;
+        const char* box;
     };
     const QStringList ctrlV{"keysym 0xffe3 down", "keysym 0x76 down", "keysym 0x76 up", "keysym 0xffe3 up"};
     logInWithThePortal(true, "us");
-    for (const Case& c : {Case{"Pé中x", true}, Case{"+pé{TAB}中", false}}) {
+    for (const Case& c :
+         {Case{"Pé中x", true, true, nullptr},
+          Case{"+pé{TAB}中", true, false,
+               "无法自动输入：桌面的键盘布局中没有字符“é中”，按键打不出它；为免只输入一部分，"
+               "什么也没有输入。请在“软件设置”中改用“帐号密码粘贴式”，再自动输入。"},
+          Case{"Pé中x", false, false,
+               "无法自动输入：桌面的键盘布局中没有字符“é中”，按键打不出它；改用剪贴板粘贴也不行："
+               "桌面没有接过本程序复制的文本（本程序的窗口经 Xwayland 运行，复制的文本要由桌面转到它自己的剪贴板，"
+               "当前窗口才粘贴得到）。为免只输入一部分，什么也没有输入。请注销后登录 X11 会话再自动输入。"}}) {
         SCOPED_TRACE(c.password);
         const QString password = QString::fromUtf8(c.password);
         main().Edit_MiMa_Temp->setText(password);
         clipboard->text.clear();
+        clipboard->desktopTakesIt = c.desktopTakesCopies;
         const qsizetype before = portal.logOf(QStringLiteral("keysym")).size();
         const auto keysSent = [&] { return portal.logOf(QStringLiteral("keysym")).mid(before); };
         if (c.pasted) {
@@ -450,13 +487,31 @@ TEST_F(PortalFill, ATextWithACharacterTheLayoutLacksIsPastedWholeOrNotTypedAtAll
             EXPECT_TRUE(main().Timer_ClearClipbrd->isActive());
             EXPECT_TRUE(dialogs->take().empty());
         } else {
-            EXPECT_EQ(boxOfShortcut(QStringLiteral("fill-password")),
-                      QStringLiteral("无法自动输入：桌面的键盘布局中没有字符“é中”，按键打不出它；为免只输入一部分，"
-                                     "什么也没有输入。请在“软件设置”中改用“帐号密码粘贴式”，再自动输入。"));
+            EXPECT_EQ(boxOfShortcut(QStringLiteral("fill-password")), QString::fromUtf8(c.box));
             EXPECT_TRUE(keysSent().isEmpty());
-            EXPECT_TRUE(clipboard->text.isEmpty());
         }
     }
+}
+
+// The program serves its events while the desktop takes its copy: a fill asked for meanwhile
+// (another shortcut, another fill command) comes after the paste, never in the middle of it.
+TEST_F(PortalFill, AFillAskedForWhileAPasteAwaitsTheDesktopFollowsIt) {
+    logInWithThePortal(true, "us");
+    main().Edit_MiMa_Temp->setText(QStringLiteral("Pé中x"));  // pasted: the layout lacks é and 中
+    bool askedOnce = false;
+    clipboard->whileTheDesktopIsAwaited = [&] {
+        if (std::exchange(askedOnce, true)) return;
+        platform::runGuarded([] { autofill::FillAsIfPressed(autofill::kAccountHotkey); });
+        EXPECT_TRUE(portal.logOf(QStringLiteral("keysym")).isEmpty()) << "typed while the paste awaited the desktop";
+    };
+    platform::runGuarded([] { autofill::FillAsIfPressed(autofill::kPasswordHotkey); });
+    const QStringList pasteThenAccount =
+        QStringList{"keysym 0xffe3 down", "keysym 0x76 down", "keysym 0x76 up", "keysym 0xffe3 up"} +
+        typed({0x7a, 0x68, 0x61, 0x6e, 0x67});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return portal.logOf(QStringLiteral("keysym")) == pasteThenAccount; },
+                                kPatienceMilliseconds))
+        << portal.log().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs->take().empty());
 }
 
 // While the desktop still asks, and after it took the permission back, a fill says so too.

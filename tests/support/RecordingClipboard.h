@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ public:
     void setText(const QString& copied, bool isSecret) override;
     void setPrimaryText(const QString& copied, bool isSecret) override;
     QString lastError() const override { return error; }
+    bool waitUntilTheDesktopHasIt(std::chrono::milliseconds /*limit*/) override {
+        if (whileTheDesktopIsAwaited) whileTheDesktopIsAwaited();
+        return desktopTakesIt;
+    }
+    bool waitUntilPasted(std::chrono::milliseconds /*limit*/) override { return desktopTakesIt; }
 
     // Every call in order: "open", "open failed", "close", "empty", "text <text>", "primary <text>"
     // (with " (secret)" for a secret).
@@ -32,6 +38,10 @@ public:
     QString error = QStringLiteral("the clipboard is held by another program");
     // While true, empty() raises tessavo::Error with `error`.
     bool failEmpty = false;
+    // Whether the desktop takes the text onto its own clipboard (one that never asks for it: false),
+    // and what happens while the program waits for that (the program serves its events then).
+    bool desktopTakesIt = true;
+    std::function<void()> whileTheDesktopIsAwaited;
     // Whether the clipboard is open now.
     bool isOpen = false;
 };
