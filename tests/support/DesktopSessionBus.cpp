@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <stdexcept>
 
 #include "tests/support/FileBytes.h"
@@ -14,15 +15,45 @@ namespace {
 
 const QString kPortalFiles = QStringLiteral("/usr/share/xdg-desktop-portal/portals");
 
+// A session bus that also lets in a caller of another user: this test's own process.
+const char* const kOpenBusConfiguration =
+    R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>%1</listen>
+  <auth>EXTERNAL</auth>
+  <standard_session_servicedirs/>
+  <policy context="default">
+    <allow user="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
+QString newConnectionName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("tessavo-test-session-bus-%1").arg(++counter);
+}
+
 QString readFile(const QString& path) { return QString::fromStdString(readBytes(path)); }
 
 }  // namespace
 
-DesktopSessionBus::DesktopSessionBus(QProcessEnvironment session, QString logDir)
-    : logDir_(std::move(logDir)), environment_(std::move(session)) {
+DesktopSessionBus::DesktopSessionBus(QProcessEnvironment session, QString logDir, Callers callers)
+    : logDir_(std::move(logDir)), environment_(std::move(session)), connectionName_(newConnectionName()) {
     const QString socket = environment_.value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/bus");
     address_ = QStringLiteral("unix:path=") + socket;
-    start({QStringLiteral("dbus-daemon"), QStringLiteral("--session"), QStringLiteral("--nofork"),
+    QString configuration = QStringLiteral("--session");
+    if (callers == Callers::SessionUserAndTest) {
+        const QString file = logDir_ + QStringLiteral("/bus.conf");
+        if (!writeBytes(file, QString::fromLatin1(kOpenBusConfiguration).arg(address_).toStdString()))
+            throw std::runtime_error("cannot write " + file.toStdString());
+        configuration = QStringLiteral("--config-file=") + file;
+    }
+    start({QStringLiteral("dbus-daemon"), configuration, QStringLiteral("--nofork"),
            QStringLiteral("--address=") + address_},
           QStringLiteral("dbus"));
     environment_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
@@ -32,6 +63,7 @@ DesktopSessionBus::DesktopSessionBus(QProcessEnvironment session, QString logDir
 }
 
 DesktopSessionBus::~DesktopSessionBus() {
+    QDBusConnection::disconnectFromBus(connectionName_);
     // The last started first: the bus goes after everything that uses it.
     for (auto program = programs_.rbegin(); program != programs_.rend(); ++program) {
         (*program)->terminate();
@@ -72,6 +104,13 @@ bool DesktopSessionBus::waitForName(const QString& busName) const {
                  QStringLiteral("org.freedesktop.DBus.NameHasOwner"), "string:" + busName});
         return owner.exitCode == 0 && owner.standardOutput.contains("boolean true");
     });
+}
+
+QDBusConnection DesktopSessionBus::connection() const {
+    QDBusConnection connection(connectionName_);
+    if (connection.isConnected()) return connection;
+    QDBusConnection::disconnectFromBus(connectionName_);  // a failed try is remembered under the name
+    return QDBusConnection::connectToBus(address_, connectionName_);
 }
 
 void DesktopSessionBus::startPortal(const std::vector<PortalBackend>& backends) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -17,10 +18,14 @@ namespace tessavo::test {
 // started through it ends with it. Reused by the sessions of each desktop (GNOME, KDE).
 class DesktopSessionBus {
 public:
+    // Who may connect to the bus: the session's user, as on a desktop, or also this test's own
+    // process (which runs as another user) through connection().
+    enum class Callers { SessionUser, SessionUserAndTest };
+
     // session: the variables of the session (XDG_RUNTIME_DIR, HOME, XDG_CURRENT_DESKTOP, ...);
     // logDir: a folder of the session user's where each program's output goes, one file each.
     // Throws std::runtime_error when the bus does not come up.
-    DesktopSessionBus(QProcessEnvironment session, QString logDir);
+    DesktopSessionBus(QProcessEnvironment session, QString logDir, Callers callers = Callers::SessionUser);
     ~DesktopSessionBus();
     DesktopSessionBus(const DesktopSessionBus&) = delete;
     DesktopSessionBus& operator=(const DesktopSessionBus&) = delete;
@@ -41,6 +46,8 @@ public:
     ProgramRun run(const QStringList& command) const;
     // Waits until some program owns the name on the bus.
     bool waitForName(const QString& busName) const;
+    // This test's own connection to the bus (Callers::SessionUserAndTest), made again when lost.
+    QDBusConnection connection() const;
 
     // Starts the desktop portal with only the named backends (files of
     // /usr/share/xdg-desktop-portal/portals, "gnome.portal"), each backend's program first
@@ -57,6 +64,7 @@ private:
     QString logDir_;
     QProcessEnvironment environment_;
     QString address_;
+    QString connectionName_;
     std::vector<std::unique_ptr<QProcess>> programs_;  // the bus first, ended last
 };
 

@@ -22,25 +22,6 @@ namespace {
 const QString kWaylandDisplay = QStringLiteral("tessavo-kde");
 const QString kActivePrefix = QStringLiteral("js: tessavo-active: ");
 
-// The session bus of a desktop, with room for this test's own connection when the desktop runs
-// as another user.
-const char* const kBusConfiguration =
-    R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=%1</listen>
-  <auth>EXTERNAL</auth>
-  <standard_session_servicedirs/>
-  <policy context="default">
-    <allow user="*"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-
 // A KWin script that writes the window KWin makes active, where it is (undecorated here: KDE's
 // decorations are not installed) and its caption
 // into KWin's log, at once and at every change of the window or of its place.
@@ -80,11 +61,6 @@ QString portalBackend() {
     return {};
 }
 
-QString connectionName() {
-    static std::atomic<int> counter{0};
-    return QStringLiteral("tessavo-test-kde-%1").arg(++counter);
-}
-
 }  // namespace
 
 bool KdeSession::available() {
@@ -92,7 +68,7 @@ bool KdeSession::available() {
            QFile::exists(QStringLiteral("/usr/libexec/xdg-desktop-portal")) && !portalBackend().isEmpty();
 }
 
-KdeSession::KdeSession(const Options& options) : busName_(connectionName()) {
+KdeSession::KdeSession(const Options& options) {
     if (!dir_.isValid()) throw std::runtime_error("no temporary directory for KWin");
     for (const QString& folder : {runtimeDir(), homeDir() + QStringLiteral("/.config"), dir_.path() + "/bin"}) {
         if (!QDir().mkpath(folder)) throw std::runtime_error("cannot make " + folder.toStdString());
@@ -101,7 +77,8 @@ KdeSession::KdeSession(const Options& options) : busName_(connectionName()) {
     QFile::setPermissions(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeConfiguration(options);
     handOverToSessionUser(dir_.path());
-    startBus();
+    bus_ = std::make_unique<DesktopSessionBus>(sessionVariables(), dir_.path(),
+                                               DesktopSessionBus::Callers::SessionUserAndTest);
     startKwin();
     watchActivations();
     startPortals();
@@ -115,12 +92,7 @@ KdeSession::KdeSession(const Options& options) : busName_(connectionName()) {
 KdeSession::~KdeSession() {
     keyboard_.reset();
     pointer_.reset();
-    QDBusConnection::disconnectFromBus(busName_);
-    for (auto process = processes_.rbegin(); process != processes_.rend(); ++process) {
-        (*process)->terminate();
-        if (!(*process)->waitForFinished(10000)) (*process)->kill();
-        (*process)->waitForFinished(5000);
-    }
+    bus_.reset();
     // The document portal the bus started unmounts its folder of the runtime directory only once
     // it has seen the bus go.
     waitUntil([this] { return QDir(dir_.path()).removeRecursively(); });
@@ -133,8 +105,6 @@ void KdeSession::writeConfiguration(const Options& options) {
               QStringLiteral("[Layout]\nLayoutList=%1\nUse=true\n").arg(options.keyboardLayout));
     // A new window gets the focus, as the user's click on a program would give it.
     writeText(config + QStringLiteral("kwinrc"), QStringLiteral("[Windows]\nFocusStealingPreventionLevel=0\n"));
-    writeText(dir_.path() + QStringLiteral("/bus.conf"),
-              QString::fromLatin1(kBusConfiguration).arg(runtimeDir() + QStringLiteral("/bus")));
     writeText(dir_.path() + QStringLiteral("/activations.js"), QString::fromLatin1(kActivationScript));
     // Without the file capability Debian gives it, which a container refuses.
     const QString kwin = dir_.path() + QStringLiteral("/bin/kwin_wayland");
@@ -142,19 +112,7 @@ void KdeSession::writeConfiguration(const Options& options) {
         throw std::runtime_error("cannot copy kwin_wayland");
 }
 
-QProcess& KdeSession::startLogged(const QStringList& command, const QProcessEnvironment& environment,
-                                  const QString& logName) {
-    auto& process = processes_.emplace_back(std::make_unique<QProcess>());
-    const QStringList full = asSessionUser(command);
-    process->setProcessEnvironment(environment);
-    process->setProcessChannelMode(QProcess::MergedChannels);
-    process->setStandardOutputFile(dir_.path() + u'/' + logName);
-    process->start(full.front(), full.mid(1));
-    if (!process->waitForStarted()) throw std::runtime_error("cannot start " + command.join(u' ').toStdString());
-    return *process;
-}
-
-void KdeSession::startBus() {
+QProcessEnvironment KdeSession::sessionVariables() const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_SESSION_TYPE"}) {
         environment.remove(QString::fromLatin1(name));
@@ -162,49 +120,32 @@ void KdeSession::startBus() {
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
     environment.insert(QStringLiteral("HOME"), homeDir());
     environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
-    session_ = environment;
-    startLogged(
-        {QStringLiteral("dbus-daemon"), "--config-file=" + dir_.path() + "/bus.conf", QStringLiteral("--nofork")},
-        environment, QStringLiteral("bus.log"));
-    busAddress_ = QStringLiteral("unix:path=") + runtimeDir() + QStringLiteral("/bus");
-    session_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
-    if (!waitUntil([this] { return bus().isConnected(); })) throw std::runtime_error("the session bus did not come up");
+    return environment;
 }
 
-QDBusConnection KdeSession::bus() const {
-    QDBusConnection connection(busName_);
-    if (connection.isConnected()) return connection;
-    QDBusConnection::disconnectFromBus(busName_);  // a failed try is remembered under the name
-    return QDBusConnection::connectToBus(busAddress_, busName_);
-}
+QDBusConnection KdeSession::bus() const { return bus_->connection(); }
 
 void KdeSession::startKwin() {
-    QProcessEnvironment environment = session_;
+    QProcessEnvironment environment = bus_->environment();
     // Fake input for the harness's keys and mouse; the painter compositor spares the CPU.
     environment.insert(QStringLiteral("KWIN_WAYLAND_NO_PERMISSION_CHECKS"), QStringLiteral("1"));
     environment.insert(QStringLiteral("KWIN_COMPOSE"), QStringLiteral("Q"));
     const QString environmentFile = dir_.path() + QStringLiteral("/session.env");
-    QProcess& kwin = startLogged(
+    QProcess& kwin = bus_->start(
         {dir_.path() + QStringLiteral("/bin/kwin_wayland"), QStringLiteral("--virtual"), QStringLiteral("--xwayland"),
          QStringLiteral("--no-lockscreen"), QStringLiteral("--width"), QStringLiteral("1280"),
          QStringLiteral("--height"), QStringLiteral("800"), QStringLiteral("--socket"), kWaylandDisplay,
          QStringLiteral("sh -c 'env > %1'").arg(environmentFile)},
-        environment, QStringLiteral("kwin.log"));
-    QProcessEnvironment started;
-    const bool up = waitUntil([&] {
-        if (kwin.state() != QProcess::Running) return false;
-        started = readEnvironmentFile(environmentFile);
-        return started.contains(QStringLiteral("DISPLAY")) && started.contains(QStringLiteral("WAYLAND_DISPLAY"));
-    });
-    if (!up) {
-        throw std::runtime_error("KWin did not come up: " + readBytes(dir_.path() + QStringLiteral("/kwin.log")));
-    }
+        QStringLiteral("kwin"), environment);
+    const std::optional<QProcessEnvironment> started = waitForSessionEnvironment(
+        kwin, environmentFile, {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY")});
+    if (!started) throw std::runtime_error("KWin did not come up: " + log(QStringLiteral("kwin")).toStdString());
     waylandDisplay_ = kWaylandDisplay;
     for (const char* name : {"DISPLAY", "XAUTHORITY"}) {
-        session_.insert(QString::fromLatin1(name), started.value(QString::fromLatin1(name)));
+        bus_->setVariable(QString::fromLatin1(name), started->value(QString::fromLatin1(name)));
     }
-    session_.insert(QStringLiteral("WAYLAND_DISPLAY"), waylandDisplay_);
-    session_.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    bus_->setVariable(QStringLiteral("WAYLAND_DISPLAY"), waylandDisplay_);
+    bus_->setVariable(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
 }
 
 void KdeSession::watchActivations() {
@@ -223,21 +164,13 @@ void KdeSession::watchActivations() {
 }
 
 void KdeSession::startPortals() {
-    QProcessEnvironment backend = session_;
-    backend.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    startLogged({portalBackend()}, backend, QStringLiteral("portal-kde.log"));
-    const auto registered = [this](const char* name) {
-        return waitUntil([&] { return bus().interface()->isServiceRegistered(QString::fromLatin1(name)).value(); });
-    };
-    if (!registered("org.freedesktop.impl.portal.desktop.kde"))
-        throw std::runtime_error("KDE's portal backend did not come up: " +
-                                 log(QStringLiteral("portal-kde.log")).toStdString());
-    startLogged({QStringLiteral("/usr/libexec/xdg-desktop-portal"), QStringLiteral("--verbose")}, session_,
-                QStringLiteral("portal.log"));
-    if (!registered("org.freedesktop.portal.Desktop")) throw std::runtime_error("the desktop portal did not come up");
+    // KDE's backend is a Qt program that must reach KWin as a Wayland client.
+    bus_->setVariable(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    bus_->startPortal(
+        {{QStringLiteral("kde.portal"), {portalBackend()}, QStringLiteral("org.freedesktop.impl.portal.desktop.kde")}});
 }
 
-QProcessEnvironment KdeSession::clientEnvironment() const { return session_; }
+QProcessEnvironment KdeSession::clientEnvironment() const { return bus_->environment(); }
 
 QStringList KdeSession::asSessionUser(const QStringList& command) const { return test::asSessionUser(command); }
 
@@ -245,7 +178,7 @@ void KdeSession::handOver(const QString& path) const { handOverToSessionUser(pat
 
 QProcess& KdeSession::startClient(const QStringList& command, const QProcessEnvironment& environment,
                                   const QString& logName) {
-    return startLogged(command, environment, logName);
+    return bus_->start(command, logName, environment);
 }
 
 void KdeSession::type(const QString& keyLanguage) {
@@ -258,7 +191,7 @@ void KdeSession::type(const QString& keyLanguage) {
 void KdeSession::click(QPoint at) { pointer_->click(at); }
 
 std::optional<KdeSession::Activation> KdeSession::lastActivation() const {
-    const QString log = QString::fromStdString(readBytes(dir_.path() + QStringLiteral("/kwin.log")));
+    const QString log = this->log(QStringLiteral("kwin"));
     const qsizetype at = log.lastIndexOf(kActivePrefix);
     if (at < 0) return std::nullopt;
     const qsizetype end = log.indexOf(u'\n', at);
@@ -311,8 +244,6 @@ QStringList KdeSession::globalShortcuts(const QString& component) const {
     return shortcuts;
 }
 
-QString KdeSession::log(const QString& name) const {
-    return QString::fromStdString(readBytes(dir_.path() + u'/' + name));
-}
+QString KdeSession::log(const QString& name) const { return bus_->log(name); }
 
 }  // namespace tessavo::test

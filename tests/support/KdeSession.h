@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/keyboard/Keyboard.h"
+#include "tests/support/DesktopSessionBus.h"
 #include "tests/support/KwinFakeInput.h"
 
 namespace tessavo::test {
@@ -44,9 +45,9 @@ public:
 
     QString waylandSocket() const { return runtimeDir() + u'/' + waylandDisplay_; }
     // The X display of the session's Xwayland (":N") and its authority file.
-    QString xDisplay() const { return session_.value(QStringLiteral("DISPLAY")); }
-    QString xAuthority() const { return session_.value(QStringLiteral("XAUTHORITY")); }
-    QString busAddress() const { return busAddress_; }
+    QString xDisplay() const { return clientEnvironment().value(QStringLiteral("DISPLAY")); }
+    QString xAuthority() const { return clientEnvironment().value(QStringLiteral("XAUTHORITY")); }
+    QString busAddress() const { return bus_->address(); }
     // The environment of a program of the session: its display, bus and desktop.
     QProcessEnvironment clientEnvironment() const;
     // This test's own connection to the session's bus.
@@ -73,8 +74,8 @@ public:
     // The shortcuts KWin's global shortcuts service holds for a component: "<id> <keys>" each,
     // keys as Qt's key codes.
     QStringList globalShortcuts(const QString& component) const;
-    // What a program of the desktop wrote ("kwin.log", "portal-kde.log", "portal.log"), for the
-    // review of a failure.
+    // What a program of the desktop or of the test wrote, by the name it was started under
+    // ("kwin", "xdg-desktop-portal-kde", "xdg-desktop-portal"), for the review of a failure.
     QString log(const QString& name) const;
 
 private:
@@ -85,20 +86,16 @@ private:
     QString runtimeDir() const { return dir_.path() + QStringLiteral("/run"); }
     QString homeDir() const { return dir_.path() + QStringLiteral("/home"); }
     std::optional<Activation> lastActivation() const;
+    QProcessEnvironment sessionVariables() const;
     void writeConfiguration(const Options& options);
-    void startBus();
     void startKwin();
     void watchActivations();
     void startPortals();
-    QProcess& startLogged(const QStringList& command, const QProcessEnvironment& environment, const QString& logName);
 
     QTemporaryDir dir_;
-    QString busAddress_;
-    QString busName_;
     QString waylandDisplay_;
-    QProcessEnvironment session_;
-    // Started in this order, ended in the reverse one.
-    std::vector<std::unique_ptr<QProcess>> processes_;
+    // The bus, then KWin, the portal and the programs of the test: ended in the reverse order.
+    std::unique_ptr<DesktopSessionBus> bus_;
     std::unique_ptr<platform::Keyboard> keyboard_;
     std::unique_ptr<KwinFakeInput> pointer_;
 };

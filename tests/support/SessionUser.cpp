@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
 #include <stdexcept>
 
 #include "tests/support/WaitUntil.h"
@@ -56,6 +57,18 @@ QProcessEnvironment readEnvironmentFile(const QString& path) {
             environment.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
     }
     return environment;
+}
+
+std::optional<QProcessEnvironment> waitForSessionEnvironment(const QProcess& compositor, const QString& path,
+                                                             const QStringList& names) {
+    QProcessEnvironment session;
+    const bool up = waitUntil([&] {
+        if (compositor.state() != QProcess::Running) return false;
+        session = readEnvironmentFile(path);
+        return std::all_of(names.begin(), names.end(), [&](const QString& name) { return session.contains(name); });
+    });
+    if (!up) return std::nullopt;
+    return session;
 }
 
 }  // namespace tessavo::test

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "tests/support/RunProgram.h"
 
@@ -22,5 +24,9 @@ ProgramRun runAsSessionUser(const QStringList& command, const QProcessEnvironmen
 void handOverToSessionUser(const QString& path);
 // The variables of an environment file written by `env`.
 QProcessEnvironment readEnvironmentFile(const QString& path);
+// Waits while the compositor runs until the command it starts once it is up (`env > path`) has
+// written every named variable there; the variables, or none when it ended or never got so far.
+std::optional<QProcessEnvironment> waitForSessionEnvironment(const QProcess& compositor, const QString& path,
+                                                             const QStringList& names);
 
 }  // namespace tessavo::test

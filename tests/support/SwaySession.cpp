@@ -101,20 +101,16 @@ void SwaySession::type(const QString& keyLanguage) {
 
 void SwaySession::waitUntilUp() {
     const QString environmentFile = dir_.path() + QStringLiteral("/session.env");
-    QProcessEnvironment session;
-    const bool up = waitUntil([&] {
-        if (sway_.state() != QProcess::Running) return false;
-        session = readEnvironmentFile(environmentFile);
-        return session.contains(QStringLiteral("DISPLAY")) && session.contains(QStringLiteral("SWAYSOCK"));
-    });
-    if (!up) {
+    const std::optional<QProcessEnvironment> session =
+        waitForSessionEnvironment(sway_, environmentFile, {QStringLiteral("DISPLAY"), QStringLiteral("SWAYSOCK")});
+    if (!session) {
         QFile log(dir_.path() + QStringLiteral("/sway.log"));
         log.open(QIODevice::ReadOnly);
         throw std::runtime_error("sway did not come up: " + log.readAll().toStdString());
     }
-    waylandDisplay_ = session.value(QStringLiteral("WAYLAND_DISPLAY"));
-    xDisplay_ = session.value(QStringLiteral("DISPLAY"));
-    swaySocket_ = session.value(QStringLiteral("SWAYSOCK"));
+    waylandDisplay_ = session->value(QStringLiteral("WAYLAND_DISPLAY"));
+    xDisplay_ = session->value(QStringLiteral("DISPLAY"));
+    swaySocket_ = session->value(QStringLiteral("SWAYSOCK"));
 }
 
 SwaySession::~SwaySession() {
