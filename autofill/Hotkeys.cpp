@@ -296,6 +296,33 @@ QString lacksCharactersAndCannotPaste(const std::u16string& lacking) {
     return message;
 }
 
+// Types the field's text, or pastes it whole or types nothing where the desktop's layout lacks
+// one of its characters.
+void fillByKeystrokes(QAbstractButton* copyButton, const QLineEdit* field) {
+    platform::keyboard().sleep(300);
+    const QString text = field->text();
+    // A text with a character the desktop's layout lacks would arrive without it: not one key
+    // of it goes out. Pasted it arrives whole, where the key language adds nothing to it.
+    std::u16string lacking = charactersTheKeyboardLacks(text);
+    if (!lacking.empty()) {
+        const bool paste = typesAsWritten(text);
+        qCDebug(lcAutofill, "the desktop's layout lacks characters of the text: %s",
+                paste ? "pasted instead" : "nothing is typed");
+        if (!paste) {
+            platform::inform(lacksCharacters(lacking));
+        } else if (!pasteThroughTheClipboard(copyButton, field)) {
+            platform::inform(lacksCharactersAndCannotPaste(lacking));
+        }
+        platform::wipe(lacking);
+        return;
+    }
+    letGoOfTheHotkey();
+    // A Chinese input method would turn the letters into candidates: direct input for the burst.
+    const platform::DirectInputScope directInput(platform::inputMethod(), platform::keyboard(),
+                                                 static_cast<std::size_t>(text.size()));
+    SendKeyString(text, true);  // the text is read as the key language
+}
+
 void fill(QAbstractButton* copyButton, const QLineEdit* field, const AutoFillTargets& targets) {
     // Which field and which path, never what the field holds.
     qCDebug(lcAutofill, "filling the %s by %s", field == targets.account ? "account name" : "password",
@@ -304,30 +331,8 @@ void fill(QAbstractButton* copyButton, const QLineEdit* field, const AutoFillTar
                                                  : "nothing");
     if (targets.pasteMode->isChecked() && !pasteThroughTheClipboard(copyButton, field))
         platform::inform(pasteCannotArrive(field, targets));
-    if (targets.keystrokeMode->isChecked()) {
-        platform::keyboard().sleep(300);
-        const QString text = field->text();
-        // A text with a character the desktop's layout lacks would arrive without it: not one key
-        // of it goes out. Pasted it arrives whole, where the key language adds nothing to it.
-        std::u16string lacking = charactersTheKeyboardLacks(text);
-        if (!lacking.empty()) {
-            const bool paste = typesAsWritten(text);
-            qCDebug(lcAutofill, "the desktop's layout lacks characters of the text: %s",
-                    paste ? "pasted instead" : "nothing is typed");
-            if (!paste) {
-                platform::inform(lacksCharacters(lacking));
-            } else if (!pasteThroughTheClipboard(copyButton, field)) {
-                platform::inform(lacksCharactersAndCannotPaste(lacking));
-            }
-            platform::wipe(lacking);
-            return;
-        }
-        letGoOfTheHotkey();
-        // A Chinese input method would turn the letters into candidates: direct input for the burst.
-        const platform::DirectInputScope directInput(platform::inputMethod(), platform::keyboard(),
-                                                     static_cast<std::size_t>(text.size()));
-        SendKeyString(text, true);  // the text is read as the key language
-    }
+    if (targets.keystrokeMode->isChecked()) fillByKeystrokes(copyButton, field);
+    qCDebug(lcAutofill, "the fill is over");
 }
 
 void fillNow(int id, const AutoFillTargets& targets, FillOrigin origin) {

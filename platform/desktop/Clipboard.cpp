@@ -103,8 +103,12 @@ private:
     WaylandClipboard wayland_{nullptr};
 };
 
+// A desktop whose compositor offers data control (wlroots, KWin) takes the copy there: KWin lets an
+// Xwayland program set the desktop's clipboard only while one of its windows has the focus, which
+// the program's has not when a fill pastes into another window.
 std::unique_ptr<Clipboard> systemClipboard() {
-    if (chosenFillPath() == FillPath::WaylandWlroots) {
+    const FillPath path = chosenFillPath();
+    if (path == FillPath::WaylandWlroots || path == FillPath::WaylandPortal) {
         try {
             return std::make_unique<WaylandSessionClipboard>();
         } catch (const Error&) {

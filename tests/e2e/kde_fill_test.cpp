@@ -2,7 +2,8 @@
 // keeper runs through Xwayland, asks the portal for the keyboard and for its two shortcuts at
 // start, and Ctrl+← and Ctrl+→ pressed in KWin type the account and the password into a native
 // Wayland program (a GTK entry) exactly as stored, on a US and a German layout, the very first
-// fill included, with no key left held.
+// fill included, with no key left held. A text with a character the layout lacks is pasted whole
+// or refused, never typed in part.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -20,9 +21,10 @@
 namespace tessavo::test {
 namespace {
 
-// A layout and every printable ASCII character it has a key for: the German one has ^ and `
-// only as dead keys, which the portal cannot press (the check of a text against the layout is
-// the portal keyboard's own, tested against the fake portal).
+// A layout and every printable ASCII character it has a key for: the German one has ^ and ` only
+// as dead keys, which the keeper does not press (a Qt program composes a dead key's character
+// ahead of keys that reached it before it: "aliceé" arrived as "aliéce"); a text with them is
+// refused whole, as the second test shows for 中.
 struct LayoutCase {
     const char* layout;
     const char* lacks;
@@ -36,7 +38,7 @@ QString printableAsciiOf(const LayoutCase& layout) {
     return text;
 }
 
-class KdeFill : public AutoFillDesktop, public testing::WithParamInterface<LayoutCase> {
+class KdeDesktop : public AutoFillDesktop {
 protected:
     void SetUp() override {
         if (!KdeSession::available()) GTEST_SKIP() << "KWin or KDE's desktop portal is not installed";
@@ -64,9 +66,13 @@ protected:
             options.environment.emplace_back(QString::fromLatin1(name), desktop.value(QString::fromLatin1(name)));
         }
         options.environment.emplace_back(QStringLiteral("WAYLAND_DISPLAY"), session_->waylandSocket());
+        // The trace tells when a fill is over.
+        options.environment.emplace_back(QStringLiteral("QT_LOGGING_RULES"),
+                                         QStringLiteral("tessavo.autofill.debug=true"));
         ProgramProcess& keeper = startFrom(QStandardPaths::findExecutable(command.front()), home().appDir(), options);
+        keeper_ = &keeper;
         ASSERT_TRUE(session_->waitForActive(loginTitle()))
-            << keeper.output().toStdString() << session_->log(QStringLiteral("kwin.log")).toStdString();
+            << keeper.output().toStdString() << session_->log(QStringLiteral("kwin")).toStdString();
         session_->type(QStringLiteral("vorel~"));
         ASSERT_TRUE(session_->waitForActive(mainCaption())) << keeper.output().toStdString();
         const std::optional<QRect> main = session_->activeContentRect(mainCaption());
@@ -86,8 +92,7 @@ protected:
     QProcess& startEntry(const QString& title) {
         QProcessEnvironment gtk = session_->clientEnvironment();
         gtk.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
-        QProcess& entry = session_->startClient({"zenity", "--entry", "--title=" + title, "--text=target"}, gtk,
-                                                title + QStringLiteral(".log"));
+        QProcess& entry = session_->startClient({"zenity", "--entry", "--title=" + title, "--text=target"}, gtk, title);
         if (!session_->waitForActive(title)) ADD_FAILURE() << "the entry " << title.toStdString() << " has no focus";
         return entry;
     }
@@ -97,8 +102,7 @@ protected:
         const QString output = QDir(home().homeDir()).filePath(QStringLiteral("target.txt"));
         QProcessEnvironment wayland = session_->clientEnvironment();
         wayland.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-        session_->startClient({QString::fromUtf8(TESSAVO_AUTOFILL_TARGET), output}, wayland,
-                              QStringLiteral("target.log"));
+        session_->startClient({QString::fromUtf8(TESSAVO_AUTOFILL_TARGET), output}, wayland, QStringLiteral("target"));
         if (!session_->waitForActive(QStringLiteral("autofill-target")))
             ADD_FAILURE() << "the target program has no focus";
         return output;
@@ -116,19 +120,28 @@ protected:
     // What the entry of this title held when Enter reached it; empty when Enter never came.
     QString enteredText(QProcess& entry, const QString& title) {
         if (!entry.waitForFinished(static_cast<int>(kPatience.count()))) return {};
-        QString text = session_->log(title + QStringLiteral(".log"));
+        QString text = session_->log(title);
         // zenity ends its answer with a newline; its warnings go before it.
         text.chop(1);
         return text.section(u'\n', -1);
     }
 
+    // Waits until the keeper has ended this many fills since its start.
+    bool waitForFillsOver(int count) {
+        return waitUntil([&] { return keeper_->output().count(QStringLiteral("the fill is over")) >= count; });
+    }
+
     std::unique_ptr<KdeSession> session_;
+    ProgramProcess* keeper_ = nullptr;
 };
+
+class KdeFill : public KdeDesktop, public testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(KdeFill, TheShortcutsAreRegisteredAndTypeEveryCharacterExactlyFromTheFirstFillOn) {
     const QString password = printableAsciiOf(GetParam());
+    const QString account = QStringLiteral("alice");
     // The key language's "~" is Enter: it makes the entry tell what it got.
-    storeRecord(QStringLiteral("alice"), spelledInKeyLanguage(password) + QStringLiteral("~"));
+    storeRecord(account, spelledInKeyLanguage(password) + QStringLiteral("~"));
     startSession(GetParam().layout);
     ASSERT_NO_FATAL_FAILURE(startKeeperAndChooseRecord());
     const QStringList registered{QStringLiteral("fill-account Ctrl+Left"), QStringLiteral("fill-password Ctrl+Right")};
@@ -139,7 +152,7 @@ TEST_P(KdeFill, TheShortcutsAreRegisteredAndTypeEveryCharacterExactlyFromTheFirs
     };
     ASSERT_TRUE(waitUntil([&] { return held() == registered; }))
         << session_->globalShortcuts(QStringLiteral("tessavo")).join(u'|').toStdString() << "\n"
-        << session_->log(QStringLiteral("portal-kde.log")).toStdString();
+        << session_->log(QStringLiteral("xdg-desktop-portal-kde")).toStdString();
 
     QProcess& passwordEntry = startEntry(QStringLiteral("password-target"));
     session_->type(QStringLiteral("^{RIGHT}"));
@@ -148,16 +161,44 @@ TEST_P(KdeFill, TheShortcutsAreRegisteredAndTypeEveryCharacterExactlyFromTheFirs
     // Then the account into a Qt field on Wayland that shows what it holds at every change; a
     // key of the user's after it comes in lower case and adds itself: a Shift, AltGr or Ctrl of
     // the fills still held would show.
-    const QString account = startTarget();
+    const QString field = startTarget();
     session_->type(QStringLiteral("^{LEFT}"));
-    EXPECT_EQ(waitForText(account, QStringLiteral("alice")), QStringLiteral("alice"));
+    EXPECT_EQ(waitForText(field, account), account);
     session_->type(QStringLiteral("a"));
-    EXPECT_EQ(waitForText(account, QStringLiteral("alicea")), QStringLiteral("alicea"));
+    EXPECT_EQ(waitForText(field, account + u'a'), account + u'a');
     EXPECT_TRUE(home().shownBoxes().isEmpty()) << home().shownBoxes().join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kde, KdeFill, testing::Values(LayoutCase{"us", ""}, LayoutCase{"de", "^`"}),
                          [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.layout); });
+
+// The German layout has no key for é or 中: the password, which the key language reads as
+// written, is pasted whole into the GTK entry through the desktop's clipboard; the account holds
+// keys of the key language and is refused with the message naming them, nothing of it typed.
+TEST_F(KdeDesktop, ATextWithACharacterTheLayoutLacksIsPastedWholeOrRefused) {
+    const QString password = QStringLiteral("Pé中x");
+    storeRecord(QStringLiteral("+bé{TAB}中"), password);
+    startSession("de");
+    ASSERT_NO_FATAL_FAILURE(startKeeperAndChooseRecord());
+    ASSERT_TRUE(waitUntil([this] { return session_->globalShortcuts(QStringLiteral("tessavo")).size() == 2; }))
+        << session_->log(QStringLiteral("xdg-desktop-portal-kde")).toStdString();
+
+    QProcess& pasted = startEntry(QStringLiteral("paste-target"));
+    session_->type(QStringLiteral("^{RIGHT}"));
+    ASSERT_TRUE(waitForFillsOver(1)) << keeper_->output().toStdString();
+    session_->type(QStringLiteral("~"));
+    EXPECT_EQ(enteredText(pasted, QStringLiteral("paste-target")), password);
+
+    // The refusal's box comes instead of any key: the Qt field, which shows every change, is
+    // still empty then.
+    const QString refused = startTarget();
+    session_->type(QStringLiteral("^{LEFT}"));
+    EXPECT_TRUE(waitUntil([this] {
+        return home().shownBoxes().join(u'|').contains(QStringLiteral("桌面的键盘布局中没有字符“é中”"));
+    })) << home().shownBoxes().join(u'|').toStdString();
+    QFile field(refused);
+    EXPECT_TRUE(!field.open(QIODevice::ReadOnly) || field.readAll().isEmpty());
+}
 
 }  // namespace
 }  // namespace tessavo::test
