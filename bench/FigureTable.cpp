@@ -57,18 +57,27 @@ const Figure* figureNamed(const std::string& name) {
     return nullptr;
 }
 
+// A ratio is met in elapsed and in processor time alike where both are measured. A figure with
+// `withinFigure` is met when it takes no longer than that figure plus its own baseline.
 struct Target {
     const char* figure;
     long size;
     std::optional<double> maxValue;
     std::optional<double> maxRatio;
+    const char* withinFigure = nullptr;
 };
 
 const std::vector<Target>& targets() {
     static const std::vector<Target> all = {
-        {"login_to_filled_grid", 100000, 1000.0, 1.3},   {"search", 100000, std::nullopt, 2.0},
-        {"search_broad", 100000, std::nullopt, 2.0},     {"cell_click", 100000, 20.0, std::nullopt},
-        {"rss_after_login", 100000, 60.0, std::nullopt}, {"import_csv_peak_rss", 1000000, 100.0, std::nullopt},
+        {"login_to_filled_grid", 100000, 1000.0, 1.15},
+        {"refresh", 100000, std::nullopt, 1.15},
+        {"search", 100000, std::nullopt, 2.0},
+        {"search_broad", 100000, std::nullopt, 2.0},
+        {"cell_click", 100000, 20.0, std::nullopt},
+        {"add", 100000, std::nullopt, std::nullopt, "refresh"},
+        {"modify", 100000, std::nullopt, std::nullopt, "refresh"},
+        {"rss_after_login", 100000, 60.0, std::nullopt},
+        {"import_csv_peak_rss", 1000000, 100.0, std::nullopt},
     };
     return all;
 }
@@ -151,14 +160,15 @@ std::string sizeText(Measure measure, long size) {
 }
 
 std::string targetText(const Target& target, Measure measure) {
-    std::string text;
-    if (target.maxValue) text += "<= " + numberText(*target.maxValue) + " " + unitText(measure);
+    std::string text = target.withinFigure ? std::string("<= ") + target.withinFigure + " + baseline" : "";
+    if (target.maxValue)
+        text += (text.empty() ? "<= " : ", <= ") + numberText(*target.maxValue) + " " + unitText(measure);
     if (target.maxRatio) text += std::string(text.empty() ? "" : ", ") + "ratio <= " + numberText(*target.maxRatio);
     return text;
 }
 
 void printRow(std::ostream& out, const std::vector<std::string>& cells) {
-    static const int widths[] = {41, 10, 22, 34, 22, 6, 26, 3};
+    static const int widths[] = {41, 10, 30, 34, 30, 15, 26, 3};
     char line[512];
     int used = 0;
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -168,6 +178,14 @@ void printRow(std::ostream& out, const std::vector<std::string>& cells) {
                               rightAligned ? "%*s  " : "%-*s  ", width, cells[i].c_str());
     }
     out << line << '\n';
+}
+
+// No longer than `other` and `baseline` together, in elapsed and in processor time.
+bool withinSum(const FigureTable::Value& value, const FigureTable::Value* other, const FigureTable::Value* baseline) {
+    if (other == nullptr || baseline == nullptr || !other->number || !baseline->number) return false;
+    if (*value.number > *other->number + *baseline->number) return false;
+    if (!value.cpuMilliseconds || !other->cpuMilliseconds || !baseline->cpuMilliseconds) return true;
+    return *value.cpuMilliseconds <= *other->cpuMilliseconds + *baseline->cpuMilliseconds;
 }
 
 }  // namespace
@@ -190,6 +208,7 @@ void FigureTable::ReportRuns(const std::vector<Run>& runs) {
         } else {
             value.number = valueOf(run, figure->measure);
             value.cpuMilliseconds = counter(run, "cpu_ms");
+            value.faults = counter(run, "faults");
         }
         std::cerr << "  measured " << run.benchmark_name() << '\n';
     }
@@ -217,22 +236,32 @@ int FigureTable::print(std::ostream& out) const {
                 if (!v->number) return std::string("error");
                 std::string cell = numberText(*v->number) + " " + unitText(figure.measure);
                 if (v->cpuMilliseconds) cell += " (cpu " + numberText(*v->cpuMilliseconds) + ")";
+                if (v->faults) cell += " " + numberText(*v->faults) + " pf";
                 return cell;
             };
-            std::optional<double> ratio;
-            if (value && value->number && baseline && baseline->number && *baseline->number > 0)
-                ratio = *value->number / *baseline->number;
+            const auto ratioOf = [](const std::optional<double>& a, const std::optional<double>& b) {
+                return a && b && *b > 0 ? std::optional<double>(*a / *b) : std::nullopt;
+            };
+            std::optional<double> ratio, cpuRatio;
+            if (value && baseline) {
+                ratio = ratioOf(value->number, baseline->number);
+                cpuRatio = ratioOf(value->cpuMilliseconds, baseline->cpuMilliseconds);
+            }
+            std::string ratioCell = ratio ? numberText(*ratio) : "-";
+            if (cpuRatio) ratioCell += " (cpu " + numberText(*cpuRatio) + ")";
             std::string targetCell, met;
             if (const Target* target = targetOf(figure.name, size)) {
                 targetCell = targetText(*target, figure.measure);
                 bool ok = value && value->number.has_value();
                 if (ok && target->maxValue) ok = *value->number <= *target->maxValue;
-                if (ok && target->maxRatio) ok = ratio.has_value() && *ratio <= *target->maxRatio;
+                if (ok && target->maxRatio)
+                    ok = ratio && *ratio <= *target->maxRatio && (!cpuRatio || *cpuRatio <= *target->maxRatio);
+                if (ok && target->withinFigure) ok = withinSum(*value, find(target->withinFigure, size), baseline);
                 met = ok ? "yes" : "NO";
                 missed += ok ? 0 : 1;
             }
             printRow(out, {figure.text, sizeText(figure.measure, size), text(value), figure.baselineText,
-                           text(baseline), ratio ? numberText(*ratio) : "-", targetCell, met});
+                           text(baseline), ratioCell, targetCell, met});
             for (const Value* v : {value, baseline})
                 if (v != nullptr && !v->error.empty()) out << "    error: " << v->error << '\n';
         }

@@ -22,13 +22,15 @@ public:
     // Prints the table; returns the number of targets missed or not measured.
     int print(std::ostream& out) const;
 
-private:
     struct Value {
         std::optional<double> number;
         std::optional<double> cpuMilliseconds;
+        std::optional<double> faults;  // page faults per iteration
         std::string error;
         bool fromMedian = false;
     };
+
+private:
     using Key = std::pair<std::string, long>;  // figure, size
 
     const Value* find(const std::string& figure, long size) const;

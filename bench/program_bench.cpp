@@ -2,6 +2,7 @@
 // raw SQLCipher statement the handler sends, over a copy of the same generated file.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+
 #include <chrono>
 #include <ctime>
 #include <exception>
@@ -40,24 +42,37 @@ double threadCpuSeconds() {
 
 const Dataset& datasetOf(const benchmark::State& state) { return datasetWith(static_cast<int>(state.range(0))); }
 
+// The page faults this thread has taken that needed no read from disk: memory the process asked
+// the system for again, page by page.
+double threadMinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
+
 // Runs `prepare` untimed and `act` timed in every iteration; an exception ends the benchmark
 // with its text in the table. Beside the elapsed time, the processor time of `act` goes into
-// the counter "cpu_ms": on a busy machine it tells the work done from the waiting.
+// the counter "cpu_ms" (on a busy machine it tells the work done from the waiting) and its page
+// faults into "faults".
 void measure(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& act) {
     double cpuSeconds = 0;
+    double faults = 0;
     try {
         for (auto _ : state) {
             prepare();
+            const double faultsStart = threadMinorFaults();
             const double cpuStart = threadCpuSeconds();
             const auto start = Clock::now();
             act();
             state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
             cpuSeconds += threadCpuSeconds() - cpuStart;
+            faults += threadMinorFaults() - faultsStart;
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
     }
     state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 
 void nothing() {}

@@ -1,6 +1,7 @@
 #include "store/Browse.h"
 
 #include "store/Query.h"
+#include "store/Statements.h"
 
 namespace tessavo::store {
 
@@ -9,7 +10,12 @@ void openBrowse(Query& query, const QString& statement) {
     query.close();
     query.clearSql();
     query.addSql(statement);
-    query.open();
+    // The listing by use holds every record: its order is put in here, sparing the engine a
+    // sort whose memory each refresh would take from the system and give back page by page.
+    if (statement == sql::browseByUse())
+        query.openInDescendingOrderOfLastColumn(sql::browseByUseReading());
+    else
+        query.open();
 }
 
 int executeChange(Query& query, const QStringList& lines) {

@@ -49,6 +49,9 @@ SqlCipherFile& Connection::database() {
     if (settings.dataSource.isEmpty()) throw Error(QStringLiteral("The connection string names no data source."));
     const QString& key = hasDatabaseKey() ? databaseKey_ : settings.databasePassword;
     database_.emplace(settings.dataSource, key, SqlCipherFile::Mode::OpenExisting);
+    // The program's statements read the whole file or a few of its pages: a larger page cache
+    // would keep the end of the last whole read resident between statements and help no one.
+    database_->execute(QStringLiteral("PRAGMA cache_size = -512;"));
     // Which key, never the key itself.
     qCDebug(lcStore) << "opened the database file" << settings.dataSource
                      << (hasDatabaseKey() ? "with the key of the management password" : "with the program's key");

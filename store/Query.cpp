@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/base/Error.h"
-#include "platform/process/FreedMemory.h"
 #include "store/Connection.h"
 #include "store/SqlCipherFile.h"
 
@@ -17,11 +16,6 @@ namespace {
 // Change statements run through any query object of the process. Counting them all, not only
 // those of one connection, errs on the safe side for rows kept for reuse.
 std::uint64_t statementsRun = 0;
-
-// Below this many rows the engine's cache and the memory its sort freed are a few megabytes that
-// the next statement reuses at once: giving them back would cost every refresh more time than
-// the memory is worth.
-constexpr int kRowsWorthReleasingMemory = 25000;
 
 QString statementTextOf(const QStringList& lines) {
     QString text;
@@ -74,21 +68,19 @@ QString Query::statementText() const { return statementTextOf(lines_); }
 
 // ---- Running
 
-void Query::open() {
+void Query::open() { openFetching(statementText(), &ResultSet::fetch); }
+
+void Query::openInDescendingOrderOfLastColumn(const QString& reading) {
+    openFetching(reading, &ResultSet::fetchInDescendingOrderOfLastColumn);
+}
+
+void Query::openFetching(const QString& statementToRun, ResultSet (*fetch)(SqlStatement&)) {
     close();
-    {
-        SqlStatement statement = connection().database().prepare(statementText());
-        if (statement.columnCount() == 0) fail(QStringLiteral("The statement does not return a result set."));
-        const DatabaseStamp stamp = databaseStamp();
-        replaceResult(ResultSet::fetch(statement));
-        resultStamp_ = stamp;
-    }
-    // After a long result the engine's page cache holds what the next statement reads anew
-    // anyway, and the memory it sorted in is freed between blocks still in use: both go back.
-    if (result_ && result_->rowCount() >= kRowsWorthReleasingMemory) {
-        sqlite3_db_release_memory(connection().database().handle());
-        platform::releaseFreedMemory();
-    }
+    SqlStatement statement = connection().database().prepare(statementToRun);
+    if (statement.columnCount() == 0) fail(QStringLiteral("The statement does not return a result set."));
+    const DatabaseStamp stamp = databaseStamp();
+    replaceResult(fetch(statement));
+    resultStamp_ = stamp;
 }
 
 int Query::execute() {

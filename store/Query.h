@@ -38,6 +38,11 @@ public:
     // and stays closed when the statement fails. A text holding more than one statement, or
     // one that gives no rows back, is refused.
     void open();
+    // Opens as open() does a statement text that orders its rows by one key, highest first, but
+    // runs `reading` instead: the same rows and columns in the order the engine reads them to
+    // sort, with the key as one more column at the end. The rows are put in order here, as the
+    // engine's sort would leave them, without the memory that sort takes and gives back.
+    void openInDescendingOrderOfLastColumn(const QString& reading);
     // Runs a change statement; returns the number of rows it changed. An open result stays.
     int execute();
     // Closes the result; harmless when closed. Rows kept by closeKeepingRows() go too.
@@ -94,6 +99,8 @@ private:
     Connection& connection() const;
     [[noreturn]] void fail(const QString& text) const;
     const ResultSet& openResult() const;
+    // What open() does, with the statement and the way its rows are fetched given.
+    void openFetching(const QString& statementToRun, ResultSet (*fetch)(SqlStatement&));
     // Puts `result` in place of the open one, which it returns.
     std::optional<ResultSet> replaceResult(std::optional<ResultSet> result);
     template <typename Move>

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "platform/base/Error.h"
+#include "store/EngineOrder.h"
 #include "store/RepeatedFields.h"
 #include "store/SqlCipherFile.h"
 #include "store/StoredFields.h"
@@ -29,9 +30,10 @@ constexpr std::size_t kRowsBeforeSharing = 256;
 QString utf8Text(const char* text) { return QString::fromUtf8(text != nullptr ? text : ""); }
 
 // The first column of the result that is the primary key of the table it comes from.
-std::optional<ResultSet::KeyColumn> findKeyColumn(SqlStatement& statement) {
+// Among the first `columns` columns.
+std::optional<ResultSet::KeyColumn> findKeyColumn(SqlStatement& statement, int columns) {
     sqlite3_stmt* const handle = statement.handle();
-    for (int column = 0; column < statement.columnCount(); ++column) {
+    for (int column = 0; column < columns; ++column) {
         const char* schema = sqlite3_column_database_name(handle, column);
         const char* table = sqlite3_column_table_name(handle, column);
         const char* origin = sqlite3_column_origin_name(handle, column);
@@ -47,24 +49,37 @@ std::optional<ResultSet::KeyColumn> findKeyColumn(SqlStatement& statement) {
 
 }  // namespace
 
-ResultSet ResultSet::fetch(SqlStatement& statement) {
-    ResultSet result;
-    const int columns = statement.columnCount();
-    for (int column = 0; column < columns; ++column) result.columnNames_.append(statement.columnName(column));
-    result.keyColumn_ = findKeyColumn(statement);
+ResultSet ResultSet::fetch(SqlStatement& statement) { return fetchRows(statement, statement.columnCount(), nullptr); }
 
-    std::vector<std::string_view> texts(static_cast<std::size_t>(columns));
+ResultSet ResultSet::fetchInDescendingOrderOfLastColumn(SqlStatement& statement) {
+    if (statement.columnCount() < 2)
+        throw Error(QStringLiteral("The statement gives no column to keep beside its order key."));
+    EngineOrderKeys keys;
+    ResultSet result = fetchRows(statement, statement.columnCount() - 1, &keys);
+    std::vector<std::uint32_t> ordered = keys.descendingOrder();
+    for (std::uint32_t& row : ordered) row = result.rows_[row];
+    result.rows_ = std::move(ordered);
+    return result;
+}
+
+ResultSet ResultSet::fetchRows(SqlStatement& statement, int keptColumns, EngineOrderKeys* orderKeys) {
+    ResultSet result;
+    for (int column = 0; column < keptColumns; ++column) result.columnNames_.append(statement.columnName(column));
+    result.keyColumn_ = findKeyColumn(statement, keptColumns);
+
+    std::vector<std::string_view> texts(static_cast<std::size_t>(keptColumns));
     std::vector<SqlStatement::Digits> digits(texts.size());
     // A short result is not worth the tables that find repeats.
     std::optional<RepeatedFields> repeated;
     while (statement.step()) {
-        if (result.rows_.size() == kRowsBeforeSharing) repeated.emplace(columns, result.shared_);
+        if (result.rows_.size() == kRowsBeforeSharing) repeated.emplace(keptColumns, result.shared_);
         std::size_t mostSize = 0;
         for (std::size_t column = 0; column < texts.size(); ++column) {
             texts[column] = statement.utf8(static_cast<int>(column), digits[column]);
             mostSize += StoredField::mostSize(texts[column].size());
         }
         result.appendRow(texts, mostSize, repeated ? &*repeated : nullptr);
+        if (orderKeys != nullptr) orderKeys->add(statement.handle(), keptColumns);
     }
     result.rows_.shrink_to_fit();
     result.shared_.shrink_to_fit();

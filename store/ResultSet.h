@@ -11,6 +11,7 @@
 
 namespace tessavo::store {
 
+class EngineOrderKeys;
 class RepeatedFields;
 class SqlStatement;
 
@@ -31,6 +32,11 @@ public:
 
     // Reads every row of a freshly prepared statement.
     static ResultSet fetch(SqlStatement& statement);
+    // Reads every row of a freshly prepared statement whose last column is an order key, and
+    // keeps them without that column in the order ORDER BY <key> DESC gives when the engine
+    // reads the rows in the statement's order: the result of that statement, without the
+    // engine's sort and the memory it takes.
+    static ResultSet fetchInDescendingOrderOfLastColumn(SqlStatement& statement);
 
     int rowCount() const { return static_cast<int>(rows_.size()); }
     bool isEmpty() const { return rows_.empty(); }
@@ -67,6 +73,9 @@ public:
     void removeCurrentRow();
 
 private:
+    // Reads the statement's rows, keeping its first `keptColumns` columns; the column after them
+    // goes into `orderKeys` when there are keys to take.
+    static ResultSet fetchRows(SqlStatement& statement, int keptColumns, EngineOrderKeys* orderKeys);
     // A field's stored form, and the number of the field kept once it refers to, if it does.
     struct FieldAt {
         std::string_view stored;

@@ -40,6 +40,10 @@ QString browseByUse() {
     return QStringLiteral("Select 编号,分类,网址,标题,帐号,密码,备注 from data  order by 统计 desc");
 }
 
+QString browseByUseReading() {
+    return QStringLiteral("Select 编号,分类,网址,标题,帐号,密码,备注,统计 from data order by 编号");
+}
+
 QString searchRecords(const QString& column, const QString& keyword) {
     return QStringLiteral("Select  编号,分类,网址,标题,帐号,密码,备注  from data where ") + dataColumn(column) +
            QStringLiteral(" like '%") + quotedText(keyword) + QStringLiteral("%' ");

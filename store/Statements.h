@@ -20,6 +20,9 @@ QString recordNumber(const QString& number);
 // ---- Browsing and search (opened on ADOQuery1)
 // "Select 编号,分类,网址,标题,帐号,密码,备注 from data  order by 统计 desc"
 QString browseByUse();
+// The rows of browseByUse() as the engine reads them to sort them, with the use count last:
+// in the table's order, which rows of equal counts keep, and without a sort of its own.
+QString browseByUseReading();
 // "Select  编号,分类,网址,标题,帐号,密码,备注  from data where " column " like '%" keyword "%' ".
 // The column must be one of the columns of table data; the keyword's pattern characters keep
 // their meaning.
