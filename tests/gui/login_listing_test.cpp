@@ -49,7 +49,8 @@ std::vector<test::PlainRecord> fourRecords() {
 
 constexpr int kTitle = 3;
 
-QString listingStatement() { return store::sql::browseByUse() + QStringLiteral("\r\n"); }
+// What the engine runs for the listing by use, whose order the program puts in.
+QString listingStatement() { return store::sql::browseByUseReading(); }
 
 class LoginListing : public test::AccountPage {
 protected:
