@@ -55,34 +55,47 @@ constexpr int kModifierReleaseWait = 2000;
 // paste into a native window is given up. It asks at once; a loaded machine may be slow.
 constexpr std::chrono::milliseconds kDesktopClipboardWait{5000};
 
-// Fills run one at a time and whole: one asked for while another is under way (whose wait for
-// the desktop's clipboard serves the event loop, or whose message box is up) runs after it, in
-// the order they came.
-std::deque<std::function<void()>> fillsWaiting;
-bool fillUnderWay = false;
+// A paste serves the event loop while the desktop takes the copy and while the window reads it: a
+// fill asked for meanwhile (another shortcut, another fill command) waits until the paste is over,
+// and the waiting ones then run one by one in the order they came.
+std::deque<std::function<void()>> fillsAfterThePaste;
+bool pasteUnderWay = false;
 
-void startNextFill() {
-    if (fillUnderWay || fillsWaiting.empty()) return;
-    const std::function<void()> fill = std::move(fillsWaiting.front());
-    fillsWaiting.pop_front();
-    fillUnderWay = true;
-    struct TurnEnds {
-        ~TurnEnds() {
-            fillUnderWay = false;
-            // The next one from the event loop, under a guard of its own, however this one ended.
-            if (!fillsWaiting.empty()) QTimer::singleShot(0, qApp, [] { platform::runGuarded(startNextFill); });
-        }
-    } turnEnds;
+void runWaitingFill();
+
+// The next waiting fill from the event loop, under a guard of its own.
+void postWaitingFill() {
+    if (!pasteUnderWay && !fillsAfterThePaste.empty())
+        QTimer::singleShot(0, qApp, [] { platform::runGuarded(runWaitingFill); });
+}
+
+void runWaitingFill() {
+    if (pasteUnderWay || fillsAfterThePaste.empty()) return;
+    const std::function<void()> fill = std::move(fillsAfterThePaste.front());
+    fillsAfterThePaste.pop_front();
+    struct ThenTheNext {
+        ~ThenTheNext() { postWaitingFill(); }
+    } thenTheNext;
     fill();
 }
 
+struct PasteUnderWay {
+    PasteUnderWay() { pasteUnderWay = true; }
+    ~PasteUnderWay() {
+        pasteUnderWay = false;
+        postWaitingFill();
+    }
+    PasteUnderWay(const PasteUnderWay&) = delete;
+    PasteUnderWay& operator=(const PasteUnderWay&) = delete;
+};
+
 void fillInTurn(std::function<void()> fill) {
-    fillsWaiting.push_back(std::move(fill));
-    if (fillUnderWay) {
-        qCDebug(lcAutofill, "a fill is under way: this one follows it");
+    if (pasteUnderWay || !fillsAfterThePaste.empty()) {
+        qCDebug(lcAutofill, "a paste is under way: this fill follows it");
+        fillsAfterThePaste.push_back(std::move(fill));
         return;
     }
-    if (fillsWaiting.size() == 1) startNextFill();
+    fill();
 }
 
 QString chooseRecordFirst() { return QStringLiteral("请先选择一组帐号,才能自动输入账户密码.!"); }
@@ -229,6 +242,7 @@ void pasteKeys(PasteKey pasteKey) {
 // primary selection finds the field there too (the clipboard wipe empties both). False, with no
 // key sent, when the copy cannot reach the focused window.
 bool pasteThroughTheClipboard(QAbstractButton* copyButton, const QLineEdit* field) {
+    const PasteUnderWay underWay;
     platform::trigger(copyButton);  // copies the field and arms the clipboard wipe
     const std::optional<platform::WindowClass> focused = platform::focusedWindow().focusedWindowClass();
     const PasteKey pasteKey = pasteKeyFor(focused);
@@ -402,7 +416,7 @@ void ReleaseAutoFillHotkeys() {
     for (const int id : hotkeyIds) platform::GlobalDeleteAtom(static_cast<std::uint16_t>(id));
     hotkeyIds.fill(0);
     refusalTold.fill(false);
-    fillsWaiting.clear();  // their fields may go with the window
+    fillsAfterThePaste.clear();  // their fields may go with the window
     registeredTargets = {};
 }
 

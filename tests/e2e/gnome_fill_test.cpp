@@ -50,9 +50,9 @@ protected:
     }
 
     // The desktop, the keeper started in it by the session's user, the portal's question answered.
-    void startKeeper(bool allow) {
+    void startKeeper(bool allow, bool withStopSharing = false) {
         ASSERT_NO_FATAL_FAILURE(installHardenedKeeper());
-        session_ = std::make_unique<GnomeSession>();
+        session_ = std::make_unique<GnomeSession>(withStopSharing);
         const QString folder = QFileInfo(QDir(home().appDir()).absolutePath()).absolutePath();
         handOverToSessionUser(folder);
         const QStringList command = asSessionUser({home().executable()});
@@ -212,6 +212,34 @@ TEST_F(GnomeFill, PasteModeFillsANativeEntryExactly) {
     EXPECT_EQ(pasted(), account);
     EXPECT_TRUE(waitUntil([&] { return pasted().isEmpty(); }, std::chrono::seconds(120))) << pasted().toStdString();
     EXPECT_EQ(pasted(), QString()) << "the desktop brought the text back";
+}
+
+// GNOME Shell's "stop sharing" (played by a plugin of mutter's) ends the granted session: the keeper
+// learns it from the portal, and every later fill types nothing and says so, with what to do.
+TEST_F(GnomeFill, ASessionTheDesktopEndsIsToldAndTypesNothing) {
+    if (!GnomeSession::canStopSharing())
+        GTEST_SKIP() << "the mutter plugin was not built (no libmutter-11-dev, or a Release build)";
+    storeRecord(QStringLiteral("alice"), QStringLiteral("secret"));
+    ASSERT_NO_FATAL_FAILURE(startKeeper(true, true));
+    ASSERT_NO_FATAL_FAILURE(logInAndChooseRecord());
+    startTarget();
+    ASSERT_NO_FATAL_FAILURE(fill("password"));
+    ASSERT_TRUE(waitUntil([&] { return session_->entryText(kTarget) == QStringLiteral("secret"); }))
+        << "the granted session does not type";
+
+    session_->stopSharing();
+    ASSERT_TRUE(waitUntil([&] { return keeper_->output().contains(QStringLiteral("the desktop closed the session")); }))
+        << keeper_->output().toStdString();
+    const QString ended = QStringLiteral(
+        "无法自动输入：桌面已收回本程序控制键盘的权限（远程桌面门户的会话已结束），按键送不到当前窗口。");
+    for (const char* field : {"account", "password"}) {
+        SCOPED_TRACE(field);
+        const qsizetype before = home().shownBoxes().size();
+        ASSERT_NO_FATAL_FAILURE(fill(field));
+        EXPECT_TRUE(waitUntil([&] { return home().shownBoxes().size() > before; }));
+        EXPECT_TRUE(home().shownBoxes().value(before).contains(ended)) << home().shownBoxes().join(u'|').toStdString();
+    }
+    EXPECT_EQ(session_->entryText(kTarget), QStringLiteral("secret"));
 }
 
 TEST_F(GnomeFill, ARefusalInGnomesQuestionIsToldAsARefusal) {

@@ -1,5 +1,6 @@
 #include "tests/support/GnomeSession.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -21,6 +22,8 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 const QString kUserHelper = QStringLiteral(TESSAVO_SOURCE_DIR "/tests/support/gnome/gnome_user.py");
 const QString kPortal = QStringLiteral("/usr/libexec/xdg-desktop-portal");
 const QString kGnomeBackend = QStringLiteral("/usr/libexec/xdg-desktop-portal-gnome");
+// Empty where the plugin was not built.
+const QString kStopSharingPlugin = QStringLiteral(TESSAVO_MUTTER_STOP_SHARING);
 
 // Xwayland, started as mutter's user, puts its socket there: the folder must let every user in,
 // as it does on a booted machine.
@@ -50,7 +53,9 @@ bool GnomeSession::available() {
            QFile::exists(kGnomeBackend);
 }
 
-GnomeSession::GnomeSession() {
+bool GnomeSession::canStopSharing() { return !kStopSharingPlugin.isEmpty() && QFile::exists(kStopSharingPlugin); }
+
+GnomeSession::GnomeSession(bool withStopSharing) {
     if (!dir_.isValid()) throw std::runtime_error("no temporary directory for the GNOME session");
     const QString runtime = dir_.path() + QStringLiteral("/run");
     const QString logs = dir_.path() + QStringLiteral("/logs");
@@ -70,9 +75,10 @@ GnomeSession::GnomeSession() {
     session.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     bus_ = std::make_unique<DesktopSessionBus>(session, logs);
 
-    bus_->start({QStringLiteral("mutter"), QStringLiteral("--headless"), QStringLiteral("--wayland"),
-                 QStringLiteral("--virtual-monitor"), QStringLiteral("1280x800")},
-                QStringLiteral("mutter"));
+    QStringList mutter{QStringLiteral("mutter"), QStringLiteral("--headless"), QStringLiteral("--wayland"),
+                       QStringLiteral("--virtual-monitor"), QStringLiteral("1280x800")};
+    if (withStopSharing) mutter << QStringLiteral("--mutter-plugin=") + kStopSharingPlugin;
+    mutterPid_ = bus_->start(mutter, QStringLiteral("mutter")).processId();
     waitForXwayland();
     bus_->setVariable(QStringLiteral("WAYLAND_DISPLAY"), waylandSocket());
     bus_->setVariable(QStringLiteral("DISPLAY"), xDisplay_);
@@ -186,6 +192,15 @@ void GnomeSession::click(const QPoint& at) {
     });
     if (!there) throw std::runtime_error("the pointer does not get to the point");
     user(QStringLiteral("click"));
+}
+
+void GnomeSession::stopSharing() {
+    // The plugin stops the handles at SIGUSR1 and says so in mutter's log.
+    const QString stopped = QStringLiteral("stopped ");
+    const qsizetype before = bus_->log(QStringLiteral("mutter")).count(stopped);
+    ::kill(static_cast<pid_t>(mutterPid_), SIGUSR1);
+    if (!waitUntil([&] { return bus_->log(QStringLiteral("mutter")).count(stopped) > before; }))
+        throw std::runtime_error("mutter did not stop sharing");
 }
 
 void GnomeSession::keys(const QStringList& names) { user(QStringLiteral("keys ") + names.join(u' ')); }

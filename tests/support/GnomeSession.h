@@ -27,8 +27,13 @@ public:
     // Whether mutter, the portal with its GNOME backend and the user's helper can run here.
     static bool available();
 
-    // Throws std::runtime_error when the desktop does not come up.
-    GnomeSession();
+    // Whether GNOME Shell's "stop sharing" can be played (the mutter plugin was built).
+    static bool canStopSharing();
+
+    // withStopSharing: mutter runs with a plugin that plays GNOME Shell's "stop sharing"
+    // (stopSharing()), in place of its default one. Throws std::runtime_error when the desktop
+    // does not come up.
+    explicit GnomeSession(bool withStopSharing = false);
     ~GnomeSession();
     GnomeSession(const GnomeSession&) = delete;
     GnomeSession& operator=(const GnomeSession&) = delete;
@@ -60,6 +65,9 @@ public:
     // The text of the first text entry of a program of the session (its accessible name, such as
     // "zenity"); none when it has none.
     std::optional<QString> entryText(const QString& application) const;
+    // Ends every remote-desktop session of mutter but the user's own pointer and keyboard, as
+    // GNOME Shell's "stop sharing" does; returns once mutter has. Needs withStopSharing.
+    void stopSharing();
     // Waits until the program's entry has the keyboard focus, switching windows with Alt+Tab when
     // it does not get it: true once a key typed arrives in it (the entry is left empty again).
     bool focusEntry(const QString& application);
@@ -73,6 +81,7 @@ private:
 
     QTemporaryDir dir_;
     std::unique_ptr<DesktopSessionBus> bus_;
+    qint64 mutterPid_ = 0;
     QString xDisplay_;
     QString xAuthority_;
     std::unique_ptr<X11Desktop> x11_;
