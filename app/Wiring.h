@@ -16,7 +16,7 @@
 //   TForm1::Button_GeiClass      the category load. Clicked by the login window after a
 //                                successful login, and by the category commands.
 //   TForm1::ButtonCopyZhangHao,  the copy buttons. Clicked by the auto-fill hotkeys in paste
-//   TForm1::ButtonCopyEdit_MiMa  mode (see autofill/Hotkeys.h: kAutoFillHotkeys).
+//   TForm1::ButtonCopyEdit_MiMa  mode (see autofill/Fills.h: kFills).
 //   TForm1::ShowME               the tray menu's "显示窗口". Clicked by a tray click and by a
 //                                later start of the program (LaterStartClick).
 //

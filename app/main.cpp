@@ -9,6 +9,7 @@
 #include "app/Unit1.h"
 #include "autofill/Hotkeys.h"
 #include "platform/base/AppInfo.h"
+#include "platform/base/Logging.h"
 #include "platform/desktop/Guard.h"
 #include "platform/keyboard/Keyboard.h"
 #include "platform/process/Hardening.h"
@@ -21,7 +22,7 @@ namespace {
 
 // Hands the running instance a command; false when none takes it.
 bool handToRunningInstance(app::QtCommandLine& qtCommandLine, const platform::SingleInstance& instance,
-                           platform::InstanceCommand command) {
+                           const platform::InstanceCommand& command) {
     const QCoreApplication app(qtCommandLine.argc(), qtCommandLine.argv());
     return platform::sendInstanceCommand(instance.socketPath(), command);
 }
@@ -32,7 +33,7 @@ void tell(const QString& text) { std::fputs(text.toLocal8Bit().constData(), stde
 // a desktop without a tray (or before its tray has come up) that is the way back to a hidden
 // program.
 int reachRunningInstance(app::QtCommandLine& qtCommandLine, const platform::SingleInstance& instance) {
-    handToRunningInstance(qtCommandLine, instance, platform::InstanceCommand::Show);
+    handToRunningInstance(qtCommandLine, instance, platform::InstanceCommand::show());
     return 0;
 }
 
@@ -40,7 +41,7 @@ int reachRunningInstance(app::QtCommandLine& qtCommandLine, const platform::Sing
 // so the window the user fills into keeps the focus. Holding the instance lock itself means no
 // instance runs.
 int askForFill(app::QtCommandLine& qtCommandLine, const platform::SingleInstance& instance,
-               platform::InstanceCommand command) {
+               const platform::InstanceCommand& command) {
     if (!instance.acquired() && handToRunningInstance(qtCommandLine, instance, command)) return 0;
     tell(app::noRunningInstanceText());
     return 1;
@@ -52,17 +53,12 @@ QStringList argumentsOf(int argc, char** argv) {
     return arguments;
 }
 
-void runCommand(app::Program& program, platform::InstanceCommand command) {
-    switch (command) {
-        case platform::InstanceCommand::Show:
-            program.main().LaterStartClick();
-            break;
-        case platform::InstanceCommand::FillAccount:
-            autofill::FillAsIfPressed(autofill::kAccountHotkey);
-            break;
-        case platform::InstanceCommand::FillPassword:
-            autofill::FillAsIfPressed(autofill::kPasswordHotkey);
-            break;
+// A fill's name the fills do not know (a later start of another version) fills nothing.
+void runCommand(app::Program& program, const platform::InstanceCommand& command) {
+    if (command.kind == platform::InstanceCommand::Kind::Show) {
+        program.main().LaterStartClick();
+    } else if (!autofill::FillNamed(QString::fromLatin1(command.fillName))) {
+        qCWarning(lcApp, "a later start asked for a fill this program does not know");
     }
 }
 
@@ -71,7 +67,7 @@ void runCommand(app::Program& program, platform::InstanceCommand command) {
 int main(int argc, char** argv) {
     platform::hardenProcess();
     const app::Launch launch = app::launchOf(argumentsOf(argc, argv));
-    if (launch == app::Launch::BadUsage) {
+    if (launch.kind == app::Launch::Kind::BadUsage) {
         tell(app::usageText());
         return 2;
     }
@@ -91,7 +87,7 @@ int main(int argc, char** argv) {
         Qt::QueuedConnection);
     platform::InstanceListener laterStarts;
     platform::bindGuardedCall(&laterStarts, &platform::InstanceListener::commandReceived, &program.main(),
-                              [&program](platform::InstanceCommand command) { runCommand(program, command); });
+                              [&program](const platform::InstanceCommand& command) { runCommand(program, command); });
     laterStarts.listen(instance.socketPath());
     return application.exec();
 }

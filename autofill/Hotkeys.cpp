@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QLatin1StringView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStringList>
@@ -34,14 +36,17 @@
 namespace tessavo::autofill {
 namespace {
 
-constexpr std::size_t kHotkeyCount = kAutoFillHotkeys.size();
+constexpr std::size_t kFillCount = kFills.size();
 
-// Per hotkey, in table order: its identifier (0 until the first successful login and again
-// after the release), and whether a refused grab of it was told of already.
-std::array<int, kHotkeyCount> hotkeyIds{};
-std::array<bool, kHotkeyCount> refusalTold{};
-// What the last registration's hotkeys fill; a fill command reaches the same fields.
-AutoFillTargets registeredTargets;
+// Per fill, in table order: its hotkey's identifier (0 for a fill without a hotkey, until the
+// first successful login and again after the release), and whether a refused grab of it was
+// told of already.
+std::array<int, kFillCount> hotkeyIds{};
+std::array<bool, kFillCount> refusalTold{};
+// What the last registration's fills read and click; none before the first login and after the release.
+std::optional<AutoFillTargets> registeredTargets;
+
+bool hasHotkey(const Fill& fill) { return fill.hotkey.atomName != nullptr; }
 
 // Where a fill request came from. A hotkey press reaches us only while an X11 window has the
 // focus (a Wayland compositor passes the grabbed key to Xwayland only then), so our X11 keys
@@ -50,6 +55,10 @@ enum class FillOrigin { HotkeyPress, Command };
 
 // How long a user may still hold the hotkey's Ctrl before the keys go out all the same.
 constexpr int kModifierReleaseWait = 2000;
+// How long the program serves its clipboard to the X11 window it pasted into before the fill's
+// next step: the window asks for the text only once it reads the paste key, and the next text put
+// on the clipboard must not reach it in the place of this one.
+constexpr int kPasteServeTime = 800;
 
 // How long a Wayland desktop may take to take a copy of ours onto its own clipboard before a
 // paste into a native window is given up. It asks at once; a loaded machine may be slow.
@@ -59,18 +68,18 @@ constexpr std::chrono::milliseconds kDesktopClipboardWait{5000};
 // fill asked for meanwhile (another shortcut, another fill command) waits until the paste is over,
 // and the waiting ones then run one by one in the order they came.
 std::deque<std::function<void()>> fillsAfterThePaste;
-bool pasteUnderWay = false;
+int pastesUnderWay = 0;
 
 void runWaitingFill();
 
 // The next waiting fill from the event loop, under a guard of its own.
 void postWaitingFill() {
-    if (!pasteUnderWay && !fillsAfterThePaste.empty())
+    if (pastesUnderWay == 0 && !fillsAfterThePaste.empty())
         QTimer::singleShot(0, qApp, [] { platform::runGuarded(runWaitingFill); });
 }
 
 void runWaitingFill() {
-    if (pasteUnderWay || fillsAfterThePaste.empty()) return;
+    if (pastesUnderWay > 0 || fillsAfterThePaste.empty()) return;
     const std::function<void()> fill = std::move(fillsAfterThePaste.front());
     fillsAfterThePaste.pop_front();
     struct ThenTheNext {
@@ -80,9 +89,9 @@ void runWaitingFill() {
 }
 
 struct PasteUnderWay {
-    PasteUnderWay() { pasteUnderWay = true; }
+    PasteUnderWay() { ++pastesUnderWay; }
     ~PasteUnderWay() {
-        pasteUnderWay = false;
+        --pastesUnderWay;
         postWaitingFill();
     }
     PasteUnderWay(const PasteUnderWay&) = delete;
@@ -90,7 +99,7 @@ struct PasteUnderWay {
 };
 
 void fillInTurn(std::function<void()> fill) {
-    if (pasteUnderWay || !fillsAfterThePaste.empty()) {
+    if (pastesUnderWay > 0 || !fillsAfterThePaste.empty()) {
         qCDebug(lcAutofill, "a paste is under way: this fill follows it");
         fillsAfterThePaste.push_back(std::move(fill));
         return;
@@ -148,8 +157,7 @@ std::optional<MissingKeyboard> missingKeyboard(FillOrigin origin) {
     return std::nullopt;
 }
 
-QString nothingCanType(const MissingKeyboard& missing, bool pasting, const QLineEdit* field,
-                       const AutoFillTargets& targets) {
+QString nothingCanType(const MissingKeyboard& missing, bool pasting, RecordText text) {
     const QString askAgain =
         missing.askAgainOnStart ? QStringLiteral("或退出后重新启动本程序，在桌面询问时允许它控制键盘；") : QString();
     const QString otherSession = askAgain + QStringLiteral("或注销后登录 X11 会话。");
@@ -159,29 +167,45 @@ QString nothingCanType(const MissingKeyboard& missing, bool pasting, const QLine
     }
     return missing.what +
            QStringLiteral("%1已复制到剪贴板，请在目标窗口中按 Ctrl+V 粘贴；")
-               .arg(field == targets.account ? QStringLiteral("帐号") : QStringLiteral("密码")) +
+               .arg(text == RecordText::Account ? QStringLiteral("帐号") : QStringLiteral("密码")) +
            otherSession;
 }
 
-// With no way to type, paste mode still copies (the copy arms the clipboard wipe) and the user pastes.
-void tellNothingCanType(const MissingKeyboard& missing, QAbstractButton* copyButton, const QLineEdit* field,
-                        const AutoFillTargets& targets) {
+QLineEdit* fieldOf(RecordText text, const AutoFillTargets& targets) {
+    return text == RecordText::Account ? targets.account : targets.password;
+}
+
+QAbstractButton* copyButtonOf(RecordText text, const AutoFillTargets& targets) {
+    return text == RecordText::Account ? targets.copyAccount : targets.copyPassword;
+}
+
+// The text of the fill's first text step: the one a user pastes by hand when nothing can type.
+RecordText firstTextOf(const Fill& fill) {
+    for (const FillStep& step : fill.steps)
+        if (step.kind == FillStep::Kind::Text) return step.text;
+    return RecordText::Account;
+}
+
+// With no way to type, paste mode still copies the fill's first text (the copy arms the
+// clipboard wipe) and the user pastes.
+void tellNothingCanType(const MissingKeyboard& missing, const Fill& fill, const AutoFillTargets& targets) {
     qCDebug(lcAutofill, "nothing can type on the fill path %s: the fill is told, not sent",
             platform::fillPathName(platform::chosenFillPath()));
     const bool pasting = targets.pasteMode->isChecked();
-    if (pasting) platform::trigger(copyButton);
-    platform::inform(nothingCanType(missing, pasting, field, targets));
+    const RecordText text = firstTextOf(fill);
+    if (pasting) platform::trigger(copyButtonOf(text, targets));
+    platform::inform(nothingCanType(missing, pasting, text));
 }
 
 // A hotkey another program holds is told of once, at the first login that cannot take it; a key
 // taken again is told of again when it is lost again. A key refused for want of a key on the
 // keyboard (Xwayland's keymap before a keyboard with it came) is no other program's doing: it is
 // only logged.
-void tellOfRefusedHotkeys(const std::array<platform::HotkeyRegistration, kHotkeyCount>& registrations) {
+void tellOfRefusedHotkeys(const std::array<platform::HotkeyRegistration, kFillCount>& registrations) {
     QStringList names;
-    for (std::size_t i = 0; i < kHotkeyCount; ++i) {
+    for (std::size_t i = 0; i < kFillCount; ++i) {
         const bool held = registrations[i] == platform::HotkeyRegistration::HeldElsewhere;
-        if (held && !refusalTold[i]) names << QString::fromUtf8(kAutoFillHotkeys[i].shownName);
+        if (held && !refusalTold[i]) names << QString::fromUtf8(kFills[i].shownName);
         refusalTold[i] = held;
     }
     if (names.isEmpty()) return;
@@ -206,9 +230,9 @@ const char* refusalReason(platform::HotkeyRegistration registration) {
 
 std::vector<platform::DesktopShortcuts::Shortcut> desktopShortcutsOfTable() {
     std::vector<platform::DesktopShortcuts::Shortcut> shortcuts;
-    for (const AutoFillHotkey& hotkey : kAutoFillHotkeys) {
-        shortcuts.push_back({QString::fromLatin1(hotkey.shortcutId), QString::fromUtf8(hotkey.shownName),
-                             QString::fromLatin1(hotkey.shortcutTrigger)});
+    for (const Fill& fill : kFills) {
+        shortcuts.push_back({QStringLiteral("fill-") + QLatin1StringView(fill.name), QString::fromUtf8(fill.shownName),
+                             QString::fromLatin1(fill.shortcutTrigger)});
     }
     return shortcuts;
 }
@@ -236,6 +260,22 @@ void pasteKeys(PasteKey pasteKey) {
     sendKey(keyboard, chord.key, chord.flags | platform::KeyEventKeyUp);
     for (auto modifier = chord.modifiers.rbegin(); modifier != chord.modifiers.rend(); ++modifier)
         sendKey(keyboard, *modifier, platform::KeyEventKeyUp);
+}
+
+// One key pressed and let go, as itself (Tab, Enter), never as text.
+void pressKey(std::uint8_t key) {
+    platform::Keyboard& keyboard = platform::keyboard();
+    const platform::TypingScope burst(keyboard);
+    sendKey(keyboard, key, 0);
+    sendKey(keyboard, key, platform::KeyEventKeyUp);
+}
+
+// The event loop runs meanwhile: an X11 window pasted into asks the program's clipboard for the
+// text (a Wayland window's paste was waited for already).
+void serveThePaste() {
+    QEventLoop loop;
+    QTimer::singleShot(kPasteServeTime, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // Copies the field and sends the paste key of the program that has the focus; one that pastes the
@@ -269,11 +309,11 @@ QString theDesktopTookNoCopy() {
         "当前窗口才粘贴得到）");
 }
 
-QString pasteCannotArrive(const QLineEdit* field, const AutoFillTargets& targets) {
+QString pasteCannotArrive(RecordText text) {
     return QStringLiteral(
                "无法自动输入：%1，%2粘贴不到当前窗口，所以没有粘贴。"
                "请在“软件设置”中改用“帐号密码非粘贴式”，再自动输入；或注销后登录 X11 会话。")
-        .arg(theDesktopTookNoCopy(), field == targets.account ? QStringLiteral("帐号") : QStringLiteral("密码"));
+        .arg(theDesktopTookNoCopy(), text == RecordText::Account ? QStringLiteral("帐号") : QStringLiteral("密码"));
 }
 
 // The characters of the text, read as the key language, that the keyboard cannot type.
@@ -310,60 +350,117 @@ QString lacksCharactersAndCannotPaste(const std::u16string& lacking) {
     return message;
 }
 
-// Types the field's text, or pastes it whole or types nothing where the desktop's layout lacks
-// one of its characters.
-void fillByKeystrokes(QAbstractButton* copyButton, const QLineEdit* field) {
-    platform::keyboard().sleep(300);
-    const QString text = field->text();
-    // A text with a character the desktop's layout lacks would arrive without it: not one key
-    // of it goes out. Pasted it arrives whole, where the key language adds nothing to it.
-    std::u16string lacking = charactersTheKeyboardLacks(text);
-    if (!lacking.empty()) {
-        const bool paste = typesAsWritten(text);
-        qCDebug(lcAutofill, "the desktop's layout lacks characters of the text: %s",
-                paste ? "pasted instead" : "nothing is typed");
-        if (!paste) {
-            platform::inform(lacksCharacters(lacking));
-        } else if (!pasteThroughTheClipboard(copyButton, field)) {
-            platform::inform(lacksCharactersAndCannotPaste(lacking));
-        }
-        platform::wipe(lacking);
-        return;
-    }
-    letGoOfTheHotkey();
-    // A Chinese input method would turn the letters into candidates: direct input for the burst.
-    const platform::DirectInputScope directInput(platform::inputMethod(), platform::keyboard(),
-                                                 static_cast<std::size_t>(text.size()));
-    SendKeyString(text, true);  // the text is read as the key language
+const char* modeName(const AutoFillTargets& targets) {
+    return targets.pasteMode->isChecked() ? "paste" : targets.keystrokeMode->isChecked() ? "keystrokes" : "nothing";
 }
 
-void fill(QAbstractButton* copyButton, const QLineEdit* field, const AutoFillTargets& targets) {
-    // Which field and which path, never what the field holds.
-    qCDebug(lcAutofill, "filling the %s by %s", field == targets.account ? "account name" : "password",
-            targets.pasteMode->isChecked()       ? "paste"
-            : targets.keystrokeMode->isChecked() ? "keystrokes"
-                                                 : "nothing");
-    if (targets.pasteMode->isChecked() && !pasteThroughTheClipboard(copyButton, field))
-        platform::inform(pasteCannotArrive(field, targets));
-    if (targets.keystrokeMode->isChecked()) fillByKeystrokes(copyButton, field);
+std::size_t stepCount(const Fill& fill) {
+    std::size_t count = 0;
+    while (count < fill.steps.size() && fill.steps[count].kind != FillStep::Kind::End) ++count;
+    return count;
+}
+
+// Pastes one text of the fill; a later step waits until the window has had it. False when the
+// paste cannot arrive: the fill stops there.
+bool pasteStep(const Fill& fill, std::size_t step, const AutoFillTargets& targets) {
+    const RecordText text = fill.steps[step].text;
+    if (!pasteThroughTheClipboard(copyButtonOf(text, targets), fieldOf(text, targets))) return false;
+    if (step + 1 < stepCount(fill)) serveThePaste();
+    return true;
+}
+
+// Paste mode: each text through the clipboard, each key as itself.
+void pasteSteps(const Fill& fill, const AutoFillTargets& targets) {
+    for (std::size_t i = 0; i < stepCount(fill); ++i) {
+        const FillStep& step = fill.steps[i];
+        if (step.kind == FillStep::Kind::Key) {
+            letGoOfTheHotkey();
+            pressKey(step.key);
+        } else if (!pasteStep(fill, i, targets)) {
+            platform::inform(pasteCannotArrive(step.text));
+            return;
+        }
+    }
+}
+
+// Keystroke mode: each text through the key language, each key as itself. A text with a character
+// the desktop's layout lacks would arrive without it: it is pasted instead where the key language
+// adds nothing to it; otherwise not one key of the whole fill goes out.
+void typeSteps(const Fill& fill, const AutoFillTargets& targets) {
+    platform::keyboard().sleep(300);
+    const std::size_t count = stepCount(fill);
+    std::array<std::u16string, kMaxFillSteps> lacking{};
+    const struct WipeAtEnd {
+        std::array<std::u16string, kMaxFillSteps>& texts;
+        ~WipeAtEnd() {
+            for (std::u16string& text : texts) platform::wipe(text);
+        }
+    } wipeAtEnd{lacking};
+    for (std::size_t i = 0; i < count; ++i) {
+        if (fill.steps[i].kind != FillStep::Kind::Text) continue;
+        const QString text = fieldOf(fill.steps[i].text, targets)->text();
+        lacking[i] = charactersTheKeyboardLacks(text);
+        if (lacking[i].empty()) continue;
+        const bool paste = typesAsWritten(text);
+        qCDebug(lcAutofill, "the desktop's layout lacks characters of a text: %s",
+                paste ? "pasted instead" : "nothing is typed");
+        if (!paste) {
+            platform::inform(lacksCharacters(lacking[i]));
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const FillStep& step = fill.steps[i];
+        if (step.kind == FillStep::Kind::Key) {
+            letGoOfTheHotkey();
+            pressKey(step.key);
+        } else if (!lacking[i].empty()) {
+            if (!pasteStep(fill, i, targets)) {
+                platform::inform(lacksCharactersAndCannotPaste(lacking[i]));
+                return;
+            }
+        } else {
+            letGoOfTheHotkey();
+            const QString text = fieldOf(step.text, targets)->text();
+            // A Chinese input method would turn the letters into candidates: direct input for the burst.
+            const platform::DirectInputScope directInput(platform::inputMethod(), platform::keyboard(),
+                                                         static_cast<std::size_t>(text.size()));
+            SendKeyString(text, true);  // the text is read as the key language
+        }
+    }
+}
+
+void runFill(const Fill& fill, const AutoFillTargets& targets) {
+    // Which fill and which path, never what the fields hold.
+    qCDebug(lcAutofill, "filling %s by %s", fill.name, modeName(targets));
+    // The wait after a paste between steps serves the event loop: a fill asked for meanwhile
+    // follows this one whole, not in the middle of its steps.
+    std::optional<PasteUnderWay> underWay;
+    if (stepCount(fill) > 1) underWay.emplace();
+    if (targets.pasteMode->isChecked()) pasteSteps(fill, targets);
+    if (targets.keystrokeMode->isChecked()) typeSteps(fill, targets);
     qCDebug(lcAutofill, "the fill is over");
 }
 
+// A record without a password cannot have its account name filled either.
+bool recordChosen(const AutoFillTargets& targets) {
+    if (!targets.account->text().isEmpty() && !targets.password->text().isEmpty()) return true;
+    platform::inform(chooseRecordFirst());
+    return false;
+}
+
+void fillRow(std::size_t row, const AutoFillTargets& targets, FillOrigin origin) {
+    if (const auto missing = missingKeyboard(origin)) {
+        tellNothingCanType(*missing, kFills[row], targets);
+    } else {
+        runFill(kFills[row], targets);
+    }
+}
+
 void fillNow(int id, const AutoFillTargets& targets, FillOrigin origin) {
-    // A record without a password cannot have its account name filled either.
-    if (targets.account->text().isEmpty() || targets.password->text().isEmpty()) {
-        platform::inform(chooseRecordFirst());
-        return;
-    }
-    for (std::size_t i = 0; i < kHotkeyCount; ++i) {
-        const AutoFillHotkey& hotkey = kAutoFillHotkeys[i];
-        if (id != hotkeyIds[i]) continue;
-        if (const auto missing = missingKeyboard(origin)) {
-            tellNothingCanType(*missing, targets.*hotkey.copyButton, targets.*hotkey.field, targets);
-        } else {
-            fill(targets.*hotkey.copyButton, targets.*hotkey.field, targets);
-        }
-    }
+    if (!recordChosen(targets)) return;
+    for (std::size_t row = 0; row < kFillCount; ++row)
+        if (hasHotkey(kFills[row]) && id == hotkeyIds[row]) fillRow(row, targets, origin);
 }
 
 void fillFor(int id, const AutoFillTargets& targets, FillOrigin origin) {
@@ -372,23 +469,26 @@ void fillFor(int id, const AutoFillTargets& targets, FillOrigin origin) {
 
 }  // namespace
 
-int HotkeyAccountId() { return hotkeyIds[0]; }
-int HotkeyPasswordId() { return hotkeyIds[1]; }
+int HotkeyAccountId() { return hotkeyIds[kAccountFill]; }
+int HotkeyPasswordId() { return hotkeyIds[kPasswordFill]; }
 
 void RegisterAutoFillHotkeys(const AutoFillTargets& targets) {
     registeredTargets = targets;
-    for (std::size_t i = 0; i < kHotkeyCount; ++i)
-        hotkeyIds[i] = platform::GlobalAddAtom(QString::fromLatin1(kAutoFillHotkeys[i].atomName));
+    for (std::size_t i = 0; i < kFillCount; ++i) {
+        if (hasHotkey(kFills[i]))
+            hotkeyIds[i] = platform::GlobalAddAtom(QString::fromLatin1(kFills[i].hotkey.atomName));
+    }
     // A press arrives from the event loop like any other event: its errors get the error box.
     const auto receiver = [targets](int id) { platform::runGuarded([&] { HotkeyMessage(id, targets); }); };
     platform::GlobalHotkeys& hotkeys = platform::globalHotkeys();
-    std::array<platform::HotkeyRegistration, kHotkeyCount> registrations{};
-    for (std::size_t i = 0; i < kHotkeyCount; ++i) {
-        registrations[i] =
-            hotkeys.registerHotKey(hotkeyIds[i], platform::ModControl, kAutoFillHotkeys[i].key, receiver);
+    std::array<platform::HotkeyRegistration, kFillCount> registrations{};
+    registrations.fill(platform::HotkeyRegistration::Registered);
+    for (std::size_t i = 0; i < kFillCount; ++i) {
+        if (!hasHotkey(kFills[i])) continue;
+        registrations[i] = hotkeys.registerHotKey(hotkeyIds[i], platform::ModControl, kFills[i].hotkey.key, receiver);
         if (registrations[i] != platform::HotkeyRegistration::Registered) {
             qCWarning(lcAutofill, "the hotkey %s was refused (%s): it fills nothing until a later login takes it",
-                      kAutoFillHotkeys[i].shownName, refusalReason(registrations[i]));
+                      kFills[i].shownName, refusalReason(registrations[i]));
         }
     }
     if (hotkeys.available()) tellOfRefusedHotkeys(registrations);
@@ -400,20 +500,31 @@ void HotkeyMessage(int id, const AutoFillTargets& targets) { fillFor(id, targets
 
 void FillAsIfPressed(std::size_t row) {
     // Before the first login the hotkeys are not registered and a press does nothing; so does this.
-    if (row >= kHotkeyCount || hotkeyIds[row] == 0) {
+    if (row >= kFillCount || !registeredTargets) {
         qCDebug(lcAutofill, "a fill command before any login: nothing to fill");
         return;
     }
-    qCDebug(lcAutofill, "a fill command does what %s does", kAutoFillHotkeys[row].shownName);
-    fillFor(hotkeyIds[row], registeredTargets, FillOrigin::Command);
+    qCDebug(lcAutofill, "a fill command asks for %s", kFills[row].name);
+    fillInTurn([row, targets = *registeredTargets] {
+        if (recordChosen(targets)) fillRow(row, targets, FillOrigin::Command);
+    });
+}
+
+bool FillNamed(QStringView name) {
+    const std::size_t row = fillNamed(name);
+    if (row >= kFillCount) return false;
+    FillAsIfPressed(row);
+    return true;
 }
 
 void ReleaseAutoFillHotkeys() {
     // Nothing to drop when no login ever succeeded or the hotkeys were released already.
-    if (std::all_of(hotkeyIds.begin(), hotkeyIds.end(), [](int id) { return id == 0; })) return;
+    if (!registeredTargets) return;
     platform::GlobalHotkeys& hotkeys = platform::globalHotkeys();
-    for (const int id : hotkeyIds) hotkeys.unregisterHotKey(id);
-    for (const int id : hotkeyIds) platform::GlobalDeleteAtom(static_cast<std::uint16_t>(id));
+    for (std::size_t i = 0; i < kFillCount; ++i)
+        if (hasHotkey(kFills[i])) hotkeys.unregisterHotKey(hotkeyIds[i]);
+    for (std::size_t i = 0; i < kFillCount; ++i)
+        if (hasHotkey(kFills[i])) platform::GlobalDeleteAtom(static_cast<std::uint16_t>(hotkeyIds[i]));
     hotkeyIds.fill(0);
     refusalTold.fill(false);
     fillsAfterThePaste.clear();  // their fields may go with the window

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -18,12 +19,9 @@
 namespace tessavo::platform {
 namespace {
 
-// Every command with its words; a later command is one more row.
-constexpr std::pair<InstanceCommand, const char*> kCommandWords[] = {
-    {InstanceCommand::Show, "show"},
-    {InstanceCommand::FillAccount, "fill account"},
-    {InstanceCommand::FillPassword, "fill password"},
-};
+const QByteArray kProtocol = QByteArrayLiteral("tessavo/1 ");
+const QByteArray kShowWords = QByteArrayLiteral("show");
+const QByteArray kFillWord = QByteArrayLiteral("fill ");
 
 // How long a connection may take to deliver its request.
 constexpr int kRequestPatienceMs = 5000;
@@ -52,18 +50,24 @@ bool peerIsThisUser(int connection) {
 
 }  // namespace
 
-QByteArray instanceMessage(InstanceCommand command) {
-    for (const auto& [known, words] : kCommandWords) {
-        if (known == command) return QByteArrayLiteral("tessavo/1 ") + words + '\n';
-    }
-    return {};
+bool isPlainFillName(const QByteArray& name) {
+    const auto plain = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; };
+    return !name.isEmpty() && name.size() <= kMaxFillName && std::all_of(name.begin(), name.end(), plain);
+}
+
+QByteArray instanceMessage(const InstanceCommand& command) {
+    if (command.kind == InstanceCommand::Kind::Show) return kProtocol + kShowWords + '\n';
+    if (!isPlainFillName(command.fillName)) return {};
+    return kProtocol + kFillWord + command.fillName + '\n';
 }
 
 std::optional<InstanceCommand> parseInstanceMessage(const QByteArray& message) {
-    if (message.size() > kMaxInstanceMessage) return std::nullopt;
-    for (const auto& [command, words] : kCommandWords) {
-        if (message == instanceMessage(command)) return command;
-    }
+    if (message.size() > kMaxInstanceMessage || !message.startsWith(kProtocol) || !message.endsWith('\n'))
+        return std::nullopt;
+    const QByteArray words = message.mid(kProtocol.size(), message.size() - kProtocol.size() - 1);
+    if (words == kShowWords) return InstanceCommand::show();
+    if (words.startsWith(kFillWord) && isPlainFillName(words.mid(kFillWord.size())))
+        return InstanceCommand::fill(words.mid(kFillWord.size()));
     return std::nullopt;
 }
 
@@ -180,7 +184,7 @@ void InstanceListener::take(const QByteArray& request) {
     if (const std::optional<InstanceCommand> command = parseInstanceMessage(request)) emit commandReceived(*command);
 }
 
-bool sendInstanceCommand(const QString& path, InstanceCommand command, int timeoutMs) {
+bool sendInstanceCommand(const QString& path, const InstanceCommand& command, int timeoutMs) {
     sockaddr_un address{};
     if (!addressOf(path, address)) return false;
     const UniqueFd socket = newSocket();
@@ -196,6 +200,7 @@ bool sendInstanceCommand(const QString& path, InstanceCommand command, int timeo
         return false;
     }
     const QByteArray message = instanceMessage(command);
+    if (message.isEmpty()) return false;
     const bool written = waitUntilReady(socket.get(), POLLOUT, timeoutMs) &&
                          ::send(socket.get(), message.constData(), static_cast<std::size_t>(message.size()),
                                 MSG_NOSIGNAL) == message.size();

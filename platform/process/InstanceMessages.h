@@ -12,20 +12,31 @@ class QSocketNotifier;
 
 namespace tessavo::platform {
 
-// What a later start of the program asks of the instance that runs already.
-enum class InstanceCommand {
-    Show,          // what a click on the tray icon does
-    FillAccount,   // what Ctrl+Left does: fill the chosen record's account name
-    FillPassword,  // what Ctrl+Right does: fill the chosen record's password
+// What a later start of the program asks of the instance that runs already: what a click on the
+// tray icon does, or a fill by its name. Which fills exist the program knows, not this exchange:
+// a name is any plain word (lower-case ASCII letters, digits and '-', at most kMaxFillName).
+struct InstanceCommand {
+    enum class Kind { Show, Fill };
+    Kind kind = Kind::Show;
+    QByteArray fillName;  // for Kind::Fill
+
+    static InstanceCommand show() { return {}; }
+    static InstanceCommand fill(const QByteArray& name) { return {Kind::Fill, name}; }
+    bool operator==(const InstanceCommand&) const = default;
 };
+
+inline constexpr qsizetype kMaxFillName = 32;
+// Whether a fill's name is a plain word that a request can carry.
+bool isPlainFillName(const QByteArray& name);
 
 // A request is one line of ASCII: the protocol's name and version, a blank, the command's
 // words, a line feed ("tessavo/1 show\n", "tessavo/1 fill password\n"); commands with arguments carry them as further
 // words. Nothing longer than kMaxInstanceMessage bytes is ever a request.
 inline constexpr qsizetype kMaxInstanceMessage = 64;
 inline constexpr int kMaxInstanceConnections = 16;
-QByteArray instanceMessage(InstanceCommand command);
-// The command of exactly one known request; nothing for anything else.
+// Empty for a fill whose name is no plain word.
+QByteArray instanceMessage(const InstanceCommand& command);
+// The command of exactly one well-formed request; nothing for anything else.
 std::optional<InstanceCommand> parseInstanceMessage(const QByteArray& message);
 
 // The running instance's end: a local socket that only its user may reach. A connection
@@ -67,6 +78,6 @@ private:
 
 // A later start's end: hands the command to the instance listening at `path`. False when
 // no instance takes it within `timeoutMs`.
-bool sendInstanceCommand(const QString& path, InstanceCommand command, int timeoutMs = 3000);
+bool sendInstanceCommand(const QString& path, const InstanceCommand& command, int timeoutMs = 3000);
 
 }  // namespace tessavo::platform

@@ -37,11 +37,14 @@ QString sqlText(const QString& text) {
 
 }  // namespace
 
-TargetProgram::TargetProgram(X11Desktop& desktop, const QProcessEnvironment& environment, const QString& outputPath)
+TargetProgram::TargetProgram(X11Desktop& desktop, const QProcessEnvironment& environment, const QString& outputPath,
+                             TargetForm form)
     : desktop_(desktop), outputPath_(outputPath) {
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QString::fromUtf8(TESSAVO_AUTOFILL_TARGET), {outputPath_});
+    QStringList arguments{outputPath_};
+    if (form == TargetForm::Login) arguments << QStringLiteral("login");
+    process_.start(QString::fromUtf8(TESSAVO_AUTOFILL_TARGET), arguments);
     if (!process_.waitForStarted()) fail("cannot start the target program");
     const auto window = desktop_.waitForShownWindow(kTargetTitle);
     if (!window) fail("the target program's window did not come up");
@@ -129,12 +132,14 @@ void AutoFillDesktop::chooseRecord(XWindowId main) {
     if (!waitUntil([this] { return recordChosen(); })) fail("the click on the grid chose no record");
 }
 
-TargetProgram& AutoFillDesktop::startTarget() { return startTarget(home().environment(xvfb().display())); }
+TargetProgram& AutoFillDesktop::startTarget(TargetForm form) {
+    return startTarget(home().environment(xvfb().display()), form);
+}
 
-TargetProgram& AutoFillDesktop::startTarget(const QProcessEnvironment& environment) {
+TargetProgram& AutoFillDesktop::startTarget(const QProcessEnvironment& environment, TargetForm form) {
     target_.reset();  // one window of that title at a time
     target_ = std::make_unique<TargetProgram>(desktop(), environment,
-                                              QDir(home().homeDir()).filePath(QStringLiteral("target.txt")));
+                                              QDir(home().homeDir()).filePath(QStringLiteral("target.txt")), form);
     if (!target_->focus()) fail("the target program does not take the keyboard focus");
     return *target_;
 }

@@ -24,11 +24,15 @@ inline const QPoint kSaveSettingsButton(359, 352);  // "保存配置"
 
 // Another program on the desktop (tests/e2e/target): a window whose text field takes what the
 // keyboard and Ctrl+V bring; the test reads back exactly what arrived.
+// The target's one text field, or its login form (account, password, Enter sends it).
+enum class TargetForm { OneField, Login };
+
 class TargetProgram {
 public:
     // Starts it in the environment and waits for its window; throws std::runtime_error when
     // it does not come up.
-    TargetProgram(X11Desktop& desktop, const QProcessEnvironment& environment, const QString& outputPath);
+    TargetProgram(X11Desktop& desktop, const QProcessEnvironment& environment, const QString& outputPath,
+                  TargetForm form = TargetForm::OneField);
     ~TargetProgram();
     TargetProgram(const TargetProgram&) = delete;
     TargetProgram& operator=(const TargetProgram&) = delete;
@@ -79,9 +83,9 @@ protected:
     void chooseRecord(XWindowId main);
     // Whether a record has been chosen (its use counter went up).
     bool recordChosen();
-    TargetProgram& startTarget();
+    TargetProgram& startTarget(TargetForm form = TargetForm::OneField);
     // The same in another environment (one with an input method, say).
-    TargetProgram& startTarget(const QProcessEnvironment& environment);
+    TargetProgram& startTarget(const QProcessEnvironment& environment, TargetForm form = TargetForm::OneField);
     // Ctrl+Left, then (the field emptied) Ctrl+Right, each checked against what arrives.
     void expectBothFilled(const QString& account, const QString& password);
 

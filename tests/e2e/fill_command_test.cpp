@@ -1,7 +1,8 @@
-// `tessavo --fill account|password`, as a desktop's own shortcut runs it: a second process of the
+// `tessavo --fill account|password|login`, as a desktop's own shortcut runs it: a second process of the
 // built program asks the running one to fill the focused program, exactly as the hotkeys would.
 #include <gtest/gtest.h>
 
+#include "autofill/Fills.h"
 #include "tests/e2e/AutoFillDesktop.h"
 #include "tests/support/FakePortal.h"
 #include "tests/support/WaitUntil.h"
@@ -37,6 +38,26 @@ TEST_F(FillCommand, FillsTheAccountAndThePasswordIntoTheFocusedProgram) {
     EXPECT_TRUE(home().shownBoxes().isEmpty());
     EXPECT_TRUE(program().running());
 }
+
+// The whole login into a login form: the account, Tab to the password field, the password, and
+// Enter, which sends the form; the texts typed as the key language or pasted, the keys as keys.
+class LoginFillCommand : public FillCommand, public testing::WithParamInterface<TypingMode> {};
+
+TEST_P(LoginFillCommand, FillsTheAccountAndThePasswordOfAFormAndSendsIt) {
+    storeRecord(QStringLiteral("alice"), QStringLiteral("p(a)ss a+b"));
+    if (GetParam() == TypingMode::Paste) savePasteMode();
+    startAndChooseRecord();
+    TargetProgram& target = startTarget(TargetForm::Login);
+
+    EXPECT_EQ(runFill({"--fill", "login"}), 0) << lastOutput_.toStdString();
+    const QString password = GetParam() == TypingMode::Paste ? QStringLiteral("p(a)ss a+b") : QStringLiteral("pass aB");
+    const QString sent = QStringLiteral("alice\t") + password + QStringLiteral("\n");
+    EXPECT_EQ(target.waitFor(sent), sent);
+    EXPECT_TRUE(home().shownBoxes().isEmpty()) << home().shownBoxes().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(FillCommand, LoginFillCommand, testing::Values(TypingMode::Keystroke, TypingMode::Paste),
+                         [](const auto& info) { return info.param == TypingMode::Paste ? "Paste" : "Keystroke"; });
 
 TEST_F(FillCommand, PastesInPasteMode) {
     storeRecord(QStringLiteral("alice"), QStringLiteral("p(a)ss a+b"));
@@ -108,7 +129,7 @@ TEST_F(FillCommand, ABadCommandLineGetsTheUsageAndStartsNothing) {
     const QStringList badCommandLines[] = {{"--fill"}, {"--fill", "foo"}, {"--fill", "password", "account"}};
     for (const QStringList& arguments : badCommandLines) {
         EXPECT_EQ(runFill(arguments), 2) << arguments.join(u' ').toStdString();
-        EXPECT_TRUE(lastOutput_.contains(QStringLiteral("用法: tessavo [--fill account|password]")))
+        EXPECT_TRUE(lastOutput_.contains(QStringLiteral("用法: tessavo [--fill account|password|login]")))
             << lastOutput_.toStdString();
     }
     EXPECT_TRUE(program().running());
@@ -156,8 +177,11 @@ TEST_F(FillCommand, OnAPortalDesktopTheCommandAndTheDesktopsShortcutTypeThroughT
                 {"XDG_SESSION_TYPE", "wayland"},
                 {"DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(portal.address())}}});
     chooseRecord(logIn());
-    // The desktop asked once, at start; the login bound the two shortcuts.
-    ASSERT_TRUE(waitUntil([&] { return portal.logOf(QStringLiteral("GlobalShortcuts.BindShortcuts")).size() == 2; }));
+    // The desktop asked once, at start; the login bound a shortcut for every fill.
+    ASSERT_TRUE(waitUntil([&] {
+        return portal.logOf(QStringLiteral("GlobalShortcuts.BindShortcuts")).size() ==
+               static_cast<qsizetype>(autofill::kFills.size());
+    }));
     EXPECT_EQ(
         portal.logOf(QStringLiteral("RemoteDesktop")),
         (QStringList{"RemoteDesktop.CreateSession", "RemoteDesktop.SelectDevices types=1", "RemoteDesktop.Start"}));

@@ -1,5 +1,5 @@
 // Filling on a real KDE desktop (KWin with Xwayland, xdg-desktop-portal with KDE's backend): the
-// keeper runs through Xwayland, asks the portal for the keyboard and for its two shortcuts at
+// keeper runs through Xwayland, asks the portal for the keyboard and for its fills' shortcuts at
 // start, and Ctrl+← and Ctrl+→ pressed in KWin type the account and the password into a native
 // Wayland program (a GTK entry) exactly as stored, on a US and a German layout, the very first
 // fill included, with no key left held. A text with a character the layout lacks is pasted whole
@@ -144,7 +144,9 @@ TEST_P(KdeFill, TheShortcutsAreRegisteredAndTypeEveryCharacterExactlyFromTheFirs
     storeRecord(account, spelledInKeyLanguage(password) + QStringLiteral("~"));
     startSession(GetParam().layout);
     ASSERT_NO_FATAL_FAILURE(startKeeperAndChooseRecord());
-    const QStringList registered{QStringLiteral("fill-account Ctrl+Left"), QStringLiteral("fill-password Ctrl+Right")};
+    // The login fill has no key until the user gives it one.
+    const QStringList registered{QStringLiteral("fill-account Ctrl+Left"), QStringLiteral("fill-login "),
+                                 QStringLiteral("fill-password Ctrl+Right")};
     const auto held = [this] {
         QStringList shortcuts = session_->globalShortcuts(QStringLiteral("tessavo"));
         shortcuts.sort();

@@ -48,7 +48,7 @@ protected:
         AutoFillDesktop::TearDown();
     }
 
-    // The session with the two bindings a user of sway writes for the keeper.
+    // The session with the bindings a user of sway writes for the keeper's fills.
     void startSession(const char* layout) {
         const QProcessEnvironment keeper = home().environment("");
         QString fill = QStringLiteral("exec env XDG_RUNTIME_DIR=%1 HOME=%2 TESSAVO_DIALOG_LOG=%3 %4 --fill")
@@ -57,7 +57,8 @@ protected:
         session_ = std::make_unique<SwaySession>(
             SwaySession::Options{QString::fromLatin1(layout),
                                  {QStringLiteral("bindsym Ctrl+Left %1 account").arg(fill),
-                                  QStringLiteral("bindsym Ctrl+Right %1 password").arg(fill)}});
+                                  QStringLiteral("bindsym Ctrl+Right %1 password").arg(fill),
+                                  QStringLiteral("bindsym Ctrl+Down %1 login").arg(fill)}});
     }
 
     // The keeper, started by the session's user in the session, logged in, a record chosen.
@@ -138,6 +139,21 @@ TEST_P(WaylandFillLayouts, TheBindingsTypeEveryCharacterIntoANativeTerminal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sway, WaylandFillLayouts, testing::Values("us", "de"));
+
+// The whole login into a native terminal, whose raw line shows each key as its byte: Tab as a
+// tab, Enter as a carriage return.
+TEST_F(WaylandFill, TheLoginBindingTypesTheAccountTabThePasswordAndEnter) {
+    const QString password = QStringLiteral("Lo9in-中€");
+    storeRecord(QStringLiteral("dave"), spelledInKeyLanguage(password));
+    startSession("us");
+    ASSERT_NO_FATAL_FAILURE(startKeeperAndChooseRecord());
+    const QString typed = startTerminal({"foot"}, QStringLiteral("foot"), session_->clientEnvironment());
+
+    pressBinding("Down");
+    const QString login = QStringLiteral("dave\t") + password + QStringLiteral("\r");
+    EXPECT_EQ(waitForText(typed, login), login);
+    EXPECT_TRUE(home().shownBoxes().isEmpty()) << home().shownBoxes().join(u'|').toStdString();
+}
 
 TEST_F(WaylandFill, TypesIntoAnXwaylandTerminal) {
     const QString password = QStringLiteral("Xw@y-land|中€é~");

@@ -57,10 +57,10 @@ TEST_F(InstanceListenerTest, OnlyTheUserMayReachTheSocket) {
 }
 
 TEST_F(InstanceListenerTest, ALaterStartsRequestArrivesOnce) {
-    ASSERT_TRUE(sendInstanceCommand(path_, InstanceCommand::Show));
+    ASSERT_TRUE(sendInstanceCommand(path_, InstanceCommand::show()));
     ASSERT_TRUE(received_.wait(5000));
-    EXPECT_EQ(received_.takeFirst().value(0).value<InstanceCommand>(), InstanceCommand::Show);
-    EXPECT_TRUE(sendInstanceCommand(path_, InstanceCommand::Show)) << "the socket takes the next one too";
+    EXPECT_EQ(received_.takeFirst().value(0).value<InstanceCommand>(), InstanceCommand::show());
+    EXPECT_TRUE(sendInstanceCommand(path_, InstanceCommand::show())) << "the socket takes the next one too";
     EXPECT_TRUE(received_.wait(5000));
 }
 
@@ -73,7 +73,7 @@ TEST_F(InstanceListenerTest, BadRequestsAreDropped) {
     };
     for (const QByteArray& bytes : bad) {
         sendRaw(bytes);
-        ASSERT_TRUE(sendInstanceCommand(path_, InstanceCommand::Show));
+        ASSERT_TRUE(sendInstanceCommand(path_, InstanceCommand::show()));
         ASSERT_TRUE(received_.wait(5000)) << bytes.left(40).toStdString();
         EXPECT_EQ(received_.size(), 1) << bytes.left(40).toStdString();
         received_.clear();
@@ -84,7 +84,7 @@ TEST_F(InstanceListenerTest, ASocketFileAlreadyThereIsReplaced) {
     InstanceListener next;
     QSignalSpy nextReceived(&next, &InstanceListener::commandReceived);
     ASSERT_TRUE(next.listen(path_));
-    ASSERT_TRUE(sendInstanceCommand(path_, InstanceCommand::Show));
+    ASSERT_TRUE(sendInstanceCommand(path_, InstanceCommand::show()));
     EXPECT_TRUE(nextReceived.wait(5000));
 }
 
@@ -193,9 +193,9 @@ TEST_P(InstanceListenerFlood, NeitherSpinsNorStopsServing) {
         runEventRounds(3);
         return connection(path_).valid();
     }));
-    ASSERT_TRUE(sendInstanceCommand(path_, InstanceCommand::Show));
+    ASSERT_TRUE(sendInstanceCommand(path_, InstanceCommand::show()));
     ASSERT_TRUE(received_.wait(static_cast<int>(test::kPatience.count())));
-    EXPECT_EQ(received_.takeFirst().value(0).value<InstanceCommand>(), InstanceCommand::Show);
+    EXPECT_EQ(received_.takeFirst().value(0).value<InstanceCommand>(), InstanceCommand::show());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InstanceListenerFlood,
@@ -205,8 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, InstanceListenerFlood,
 
 TEST(InstanceCommandSending, WithoutARunningInstanceFailsQuietly) {
     QTemporaryDir directory;
-    EXPECT_FALSE(sendInstanceCommand(directory.filePath(QStringLiteral("none.socket")), InstanceCommand::Show, 500));
-    EXPECT_FALSE(sendInstanceCommand(QString(), InstanceCommand::Show, 500));
+    EXPECT_FALSE(sendInstanceCommand(directory.filePath(QStringLiteral("none.socket")), InstanceCommand::show(), 500));
+    EXPECT_FALSE(sendInstanceCommand(QString(), InstanceCommand::show(), 500));
 }
 
 }  // namespace

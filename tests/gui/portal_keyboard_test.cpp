@@ -340,14 +340,15 @@ protected:
     std::optional<test::ScopedFake<platform::PortalShortcuts, platform::DesktopShortcuts>> shortcuts;
 };
 
-TEST_F(PortalFill, TheLoginBindsBothShortcutsOnceAndThePasswordShortcutTypesThePassword) {
+TEST_F(PortalFill, TheLoginBindsEveryFillOnceAndEachShortcutTypesItsFill) {
     logInWithThePortal();
     // Made with both (Plasma 5 registers those of the session's making), then bound (Plasma 6,
     // GNOME).
     QStringList bound{QStringLiteral("GlobalShortcuts.CreateSession token=tessavo")};
     for (const char* method : {"CreateSession", "BindShortcuts"}) {
         bound << QStringLiteral("GlobalShortcuts.%1 fill-account \"Ctrl + ←（自动输入帐号）\" CTRL+Left").arg(method)
-              << QStringLiteral("GlobalShortcuts.%1 fill-password \"Ctrl + →（自动输入密码）\" CTRL+Right").arg(method);
+              << QStringLiteral("GlobalShortcuts.%1 fill-password \"Ctrl + →（自动输入密码）\" CTRL+Right").arg(method)
+              << QStringLiteral("GlobalShortcuts.%1 fill-login \"自动输入帐号和密码并回车（登录）\" ").arg(method);
     }
     EXPECT_EQ(portal.logOf(QStringLiteral("GlobalShortcuts")), bound);
 
@@ -360,6 +361,12 @@ TEST_F(PortalFill, TheLoginBindsBothShortcutsOnceAndThePasswordShortcutTypesTheP
     const QStringList account = typed({0x7a, 0x68, 0x61, 0x6e, 0x67});
     ASSERT_TRUE(QTest::qWaitFor([&] { return portal.logOf(QStringLiteral("keysym")) == password + account; },
                                 kPatienceMilliseconds));
+    // The whole login: Tab and Enter go as the keys they are.
+    portal.use(QStringLiteral("fill-login"));
+    const QStringList login = account + typed({0xff09}) + password + typed({0xff0d});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal.logOf(QStringLiteral("keysym")) == password + account + login; },
+                                kPatienceMilliseconds))
+        << portal.log().join(QLatin1Char('\n')).toStdString();
 
     // A second login asks nothing more of the desktop.
     main().HideME->trigger();
@@ -412,7 +419,7 @@ TEST_F(PortalFill, PasteModePastesWithCtrlVOnceTheDesktopHasTheCopy) {
         clipboard->desktopTakesIt = c.desktopTakesIt;
         clipboard->text.clear();
         const qsizetype before = portal.logOf(QStringLiteral("keysym")).size();
-        platform::runGuarded([] { autofill::FillAsIfPressed(autofill::kPasswordHotkey); });
+        platform::runGuarded([] { autofill::FillAsIfPressed(autofill::kPasswordFill); });
         // The fill runs to its end before it returns: what it sent and showed is all there is.
         EXPECT_EQ(portal.logOf(QStringLiteral("keysym")).mid(before), c.keys)
             << portal.log().join(QLatin1Char('\n')).toStdString();
@@ -501,10 +508,10 @@ TEST_F(PortalFill, AFillAskedForWhileAPasteAwaitsTheDesktopFollowsIt) {
     bool askedOnce = false;
     clipboard->whileTheDesktopIsAwaited = [&] {
         if (std::exchange(askedOnce, true)) return;
-        platform::runGuarded([] { autofill::FillAsIfPressed(autofill::kAccountHotkey); });
+        platform::runGuarded([] { autofill::FillAsIfPressed(autofill::kAccountFill); });
         EXPECT_TRUE(portal.logOf(QStringLiteral("keysym")).isEmpty()) << "typed while the paste awaited the desktop";
     };
-    platform::runGuarded([] { autofill::FillAsIfPressed(autofill::kPasswordHotkey); });
+    platform::runGuarded([] { autofill::FillAsIfPressed(autofill::kPasswordFill); });
     const QStringList pasteThenAccount =
         QStringList{"keysym 0xffe3 down", "keysym 0x76 down", "keysym 0x76 up", "keysym 0xffe3 up"} +
         typed({0x7a, 0x68, 0x61, 0x6e, 0x67});

@@ -12,9 +12,14 @@ namespace {
 
 TEST(InstanceMessages, EachRequestIsOneLineAndReadsBack) {
     const std::pair<InstanceCommand, QByteArray> requests[] = {
-        {InstanceCommand::Show, "tessavo/1 show\n"},
-        {InstanceCommand::FillAccount, "tessavo/1 fill account\n"},
-        {InstanceCommand::FillPassword, "tessavo/1 fill password\n"},
+        {InstanceCommand::show(), "tessavo/1 show\n"},
+        {InstanceCommand::fill("account"), "tessavo/1 fill account\n"},
+        {InstanceCommand::fill("password"), "tessavo/1 fill password\n"},
+        // Which fills exist the program knows: the exchange carries any plain word.
+        {InstanceCommand::fill("login"), "tessavo/1 fill login\n"},
+        {InstanceCommand::fill("note-2"), "tessavo/1 fill note-2\n"},
+        {InstanceCommand::fill(QByteArray(kMaxFillName, 'a')),
+         "tessavo/1 fill " + QByteArray(kMaxFillName, 'a') + "\n"},
     };
     for (const auto& [command, line] : requests) {
         EXPECT_EQ(instanceMessage(command), line);
@@ -34,13 +39,15 @@ TEST(InstanceMessages, AnythingElseIsNoRequest) {
         "tessavo/1 SHOW\n",
         "tessavo/2 show\n",  // a later protocol
         "tessavo/1 fill\n",  // a fill names its field
-        "tessavo/1 fill note\n",
         "tessavo/1 fill  password\n",
         "tessavo/1 fill password \n",
         "tessavo/1 fill Password\n",
         "tessavo/1 fill account password\n",
         "tessavo/1 fillaccount\n",
         "tessavo/1 fill password\nshow\n",
+        "tessavo/1 fill pass/word\n",
+        "tessavo/1 fill pass\tword\n",
+        "tessavo/1 fill " + QByteArray(kMaxFillName + 1, 'a') + "\n",
         "tessavo/1 fill-password\n",
         "tessavo/1 dance\n",
         QByteArray("tessavo/1 show\0\n", 16),
@@ -49,6 +56,13 @@ TEST(InstanceMessages, AnythingElseIsNoRequest) {
     };
     for (const QByteArray& message : rejected) {
         EXPECT_FALSE(parseInstanceMessage(message).has_value()) << message.toStdString();
+    }
+}
+
+TEST(InstanceMessages, AFillNameThatIsNoPlainWordMakesNoRequest) {
+    for (const QByteArray& name :
+         {QByteArray(), QByteArray("a b"), QByteArray("A"), QByteArray("x\n"), QByteArray(kMaxFillName + 1, 'a')}) {
+        EXPECT_TRUE(instanceMessage(InstanceCommand::fill(name)).isEmpty()) << name.toStdString();
     }
 }
 
