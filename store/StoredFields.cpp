@@ -89,12 +89,6 @@ std::uint8_t schemeOf(std::string_view text) {
 std::size_t schemeNumber(std::uint8_t scheme) { return (scheme - 1u) * 2 + 1; }
 std::size_t referenceNumber(std::uint32_t shared) { return std::size_t{shared} * 2; }
 
-std::size_t headerSize(std::size_t header) {
-    std::size_t size = 1;
-    for (; header >= 0x80; header >>= 7) ++size;
-    return size;
-}
-
 char* writeHeader(char* at, std::size_t header) {
     for (; header >= 0x80; header >>= 7) *at++ = static_cast<char>(header | 0x80);
     *at++ = static_cast<char>(header);
@@ -130,10 +124,6 @@ char* StoredField::write(char* at, std::string_view text) {
     }
     at = writeHeader(at, text.size() * 2);
     return std::copy(text.begin(), text.end(), at);
-}
-
-std::size_t StoredField::referenceSize(std::uint32_t shared) {
-    return headerSize(kMarker) + headerSize(referenceNumber(shared));
 }
 
 char* StoredField::writeReference(char* at, std::uint32_t shared) {

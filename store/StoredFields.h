@@ -25,8 +25,7 @@ public:
     static std::size_t mostSize(std::size_t size) { return size + kMostOverhead; }
     static char* write(char* at, std::string_view text);
 
-    // The length of a reference to the shared field with this number, and writing it.
-    static std::size_t referenceSize(std::uint32_t shared);
+    // Writing a reference to the shared field with this number.
     static char* writeReference(char* at, std::uint32_t shared);
 
     // Reading a row: the field at `at` is a stored form, or a reference (its number in `shared`);

@@ -78,11 +78,4 @@ void centreOnScreen(QWidget* window) {
     }
 }
 
-bool IsTaskbarButtonHidden(QWidget* window) {
-    Display* display = platform::x11Display();
-    if (!display || !window) return false;
-    const Atom skipTaskbar = XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False);
-    return contains(netWmState(display, static_cast<Window>(window->winId())), skipTaskbar);
-}
-
 }  // namespace tessavo::platform

@@ -13,7 +13,4 @@ void ShowTaskbarButton(QWidget* window);
 // Places a window in the middle of its screen's free area.
 void centreOnScreen(QWidget* window);
 
-// Whether the window carries the skip-taskbar state (for checks by tests on X11).
-bool IsTaskbarButtonHidden(QWidget* window);
-
 }  // namespace tessavo::platform
