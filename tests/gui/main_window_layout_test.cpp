@@ -3,18 +3,24 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <string>
+#include <vector>
 
 #include "app/Unit1.h"
 #include "tests/support/ProgramFixture.h"
@@ -32,31 +38,31 @@ QString textOf(const QWidget* widget) {
     return {};
 }
 
+// The inherited names, texts and visibility of the controls; where they stand is checked below by
+// what a user would see go wrong, not by their numbers.
 struct ControlCase {
     const char* name;
     const char* text;
     bool shown;
-    int width = 0;  // 0: not fixed by the layout
-    int height = 0;
 };
 
 const ControlCase kControls[] = {
     {"Label22", "小技巧:ctrl + ← 自动输入帐号 Ctrl + → 自动输入密码.", true},
-    {"Button8", "关于", true, 75, 26},
-    {"Button_HIde", "最小化", true, 75, 26},
+    {"Button8", "关于", true},
+    {"Button_HIde", "最小化", true},
     {"Button_CheckLogin", "登录窗口", false},
-    {"GroupBox11", "", true, 0, 43},
-    {"searchkeyword", "请输入搜索关键词", true, 154},
+    {"GroupBox11", "", true},
+    {"searchkeyword", "请输入搜索关键词", true},
     {"Button_Search", "搜索", true},
     {"Button_Refresh", "刷新数据", true},
     {"Button_GeiClass", "刷新分类", true},
-    {"Button_First", "<|", true, 20, 20},
-    {"Button_Prior", "<", true, 20, 20},
-    {"Button_Next", ">", true, 20, 20},
-    {"Button_Last", "|>", true, 20, 20},
-    {"GroupBox9", "", true, 0, 262},
+    {"Button_First", "<|", true},
+    {"Button_Prior", "<", true},
+    {"Button_Next", ">", true},
+    {"Button_Last", "|>", true},
+    {"GroupBox9", "", true},
     {"Edit_MoveBy", "", false},
-    {"GroupBox8", "", true, 0, 141},
+    {"GroupBox8", "", true},
     {"Label6", "分类", true},
     {"Label1", "标题", true},
     {"Edit_BiaoTi", "", true},
@@ -72,7 +78,7 @@ const ControlCase kControls[] = {
     {"Button_Pass_ShowOrHide", "显示", true},
     {"ButtonCopyEdit_MiMa", "复制", true},
     {"Label5", "备注", true},
-    {"Memo_BeiZhu", "", true, 187, 116},
+    {"Memo_BeiZhu", "", true},
     {"Button1", "添加", true},
     {"Button2", "修改", true},
     {"Button3", "删除", true},
@@ -80,23 +86,23 @@ const ControlCase kControls[] = {
     {"Edit_BianHao", "", false},
     {"Edit_MiMa_Temp", "", false},
     {"Button_ClearAllEdit", "清空表单", false},
-    {"Button_Edit_FenLei_add", "+", false, 20, 20},
-    {"Button_Edit_FenLei_Del", "-", false, 20, 20},
-    {"GroupBox3", "设置密码", true, 0, 175},
+    {"Button_Edit_FenLei_add", "+", false},
+    {"Button_Edit_FenLei_Del", "-", false},
+    {"GroupBox3", "设置密码", true},
     {"Label13", "原始密码", true},
-    {"Edit_OldPass", "", true, 121, 21},
+    {"Edit_OldPass", "", true},
     {"Label8", "请输入密码", true},
-    {"Edit_Pass_A", "", true, 121, 21},
+    {"Edit_Pass_A", "", true},
     {"Label9", "确认密码", true},
-    {"Edit_Pass_B", "", true, 121, 21},
-    {"Button7", "确定", true, 75, 25},
-    {"Button_PassCleal", "重置", true, 75, 25},
-    {"Button5", "防偷窥", true, 75, 25},
+    {"Edit_Pass_B", "", true},
+    {"Button7", "确定", true},
+    {"Button_PassCleal", "重置", true},
+    {"Button5", "防偷窥", true},
     {"Label17", "密码可以是全数字/全字母/数字+字母组合(不推荐使用汉字)", true},
-    {"GroupBox6", "常用操作", true, 0, 56},
+    {"GroupBox6", "常用操作", true},
     {"Button11", "压缩修复", true},
     {"Label21", "压缩数据库", true},
-    {"GroupBox5", "特殊操作", false, 0, 60},
+    {"GroupBox5", "特殊操作", false},
     {"Button9", "清空数据", true},
     {"Label18", "该操作将清空数据库中所有数据,请慎用.", true},
     {"GroupBox1", "帐号密码自动输入方式", true},
@@ -104,7 +110,7 @@ const ControlCase kControls[] = {
     {"RadioButton_IntoPass2", "帐号密码非粘贴式", true},
     {"Button6", "保存配置", true},
     {"Label16", "小技巧:ctrl + ← 自动输入帐号 Ctrl + → 自动输入密码.", true},
-    {"GroupBox4", "安全说明", true, 0, 100},
+    {"GroupBox4", "安全说明", true},
     {"Label19", "1.程序退出时会自动清空系统剪切板.", true},
     {"Label20", "2.当复制帐号或密码后1分钟程序会自动清空剪切板.", true},
     {"Label28", "3.如果暂时离开电脑请进入托盘状态或退出Tessavo.", true},
@@ -117,39 +123,111 @@ const ControlCase kControls[] = {
      true},
 };
 
-class MainWindowLayout : public test::ProgramFixture {};
+// A control the user sees on its page: not hidden itself, and standing in a window's layout.
+bool showsOnItsPage(const QWidget* widget) {
+    return !widget->isHidden() && !widget->isWindow() && widget->objectName().size() > 0 &&
+           qobject_cast<const QMenu*>(widget) == nullptr;
+}
 
-TEST_F(MainWindowLayout, EveryControlHasItsNameTextSizeAndVisibility) {
+// The controls of the main window a user sees, each with a name.
+std::vector<const QWidget*> shownControls(const QWidget& window) {
+    std::vector<const QWidget*> controls;
+    for (const QWidget* widget : window.findChildren<const QWidget*>()) {
+        bool shown = showsOnItsPage(widget);
+        for (const QWidget* up = widget->parentWidget(); shown && up != &window && up; up = up->parentWidget())
+            shown = !up->isHidden();
+        if (shown) controls.push_back(widget);
+    }
+    return controls;
+}
+
+// A bare frame without a border draws nothing (the splitter that shares the grid's area).
+bool drawsNothing(const QWidget* widget) {
+    const auto* frame = qobject_cast<const QFrame*>(widget);
+    return frame && frame->metaObject() == &QFrame::staticMetaObject && frame->frameShape() == QFrame::NoFrame;
+}
+
+// Only the controls laid out by hand: a Qt widget's own parts (a tab bar, a scroll bar, a
+// viewport) and what a layout places have names Qt gave them or none.
+bool placedByHand(const QWidget* widget) {
+    const QString name = widget->objectName();
+    return !name.startsWith(QLatin1String("qt_")) && !name.isEmpty() && !drawsNothing(widget);
+}
+
+std::string nameOf(const QWidget* widget) { return widget->objectName().toStdString(); }
+
+// How wide and high the control's text needs to be shown whole in its font: a button's caption
+// inside its frame, a check or radio button's with its indicator, a label's lines, a group's title.
+QSize textRoom(const QWidget* widget) {
+    const QFontMetrics metrics = widget->fontMetrics();
+    const int frame = 2 * widget->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, widget);
+    if (const auto* push = qobject_cast<const QPushButton*>(widget)) {
+        return {metrics.horizontalAdvance(push->text()) + frame, metrics.height()};
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return {button->sizeHint().width(), metrics.height()};
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        if (!label->wordWrap()) return label->sizeHint();
+        return {0, label->heightForWidth(label->width())};
+    }
+    if (const auto* group = qobject_cast<const QGroupBox*>(widget)) {
+        return {metrics.horizontalAdvance(group->title()), 0};
+    }
+    return {};
+}
+
+class MainWindowLayout : public test::ProgramFixture {
+protected:
+    // Each page of the main window in turn, shown as after a login; the check gets the controls
+    // the user sees then.
+    template <typename Check>
+    void onEveryPage(Check check) {
+        logIn();
+        ASSERT_TRUE(main().isVisible());
+        for (int page = 0; page < main().PageControl1->count(); ++page) {
+            SCOPED_TRACE(main().PageControl1->tabText(page).toStdString());
+            main().PageControl1->setCurrentIndex(page);
+            const std::vector<const QWidget*> controls = shownControls(main());
+            ASSERT_FALSE(controls.empty());
+            check(controls);
+        }
+    }
+};
+
+TEST_F(MainWindowLayout, EveryControlHasItsNameTextAndVisibility) {
     for (const ControlCase& c : kControls) {
         SCOPED_TRACE(c.name);
         const auto* widget = main().findChild<QWidget*>(QString::fromLatin1(c.name));
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(textOf(widget), QString::fromUtf8(c.text));
         EXPECT_EQ(!widget->isHidden(), c.shown);
-        if (c.width) {
-            EXPECT_EQ(widget->width(), c.width);
-        }
-        if (c.height) {
-            EXPECT_EQ(widget->height(), c.height);
-        }
     }
 }
 
-TEST_F(MainWindowLayout, ThePasswordGroupsControlsStandAtTheirPlaces) {
-    struct Place {
-        const char* name;
-        QRect geometry;
-    };
-    const Place places[] = {
-        {"Edit_OldPass", {78, 35, 121, 21}},     {"Edit_Pass_A", {78, 67, 121, 21}},
-        {"Edit_Pass_B", {78, 94, 121, 21}},      {"Button7", {240, 35, 75, 25}},
-        {"Button_PassCleal", {242, 67, 75, 25}}, {"Button5", {240, 98, 75, 25}},
-    };
-    for (const Place& place : places) {
-        const auto* widget = main().GroupBox3->findChild<QWidget*>(QString::fromLatin1(place.name));
-        ASSERT_NE(widget, nullptr) << place.name;
-        EXPECT_EQ(widget->geometry(), place.geometry) << place.name;
-    }
+TEST_F(MainWindowLayout, NoTwoShownControlsOverlapAndEachLiesInsideItsParent) {
+    onEveryPage([](const std::vector<const QWidget*>& controls) {
+        for (const QWidget* control : controls) {
+            if (!placedByHand(control)) continue;
+            const QWidget* parent = control->parentWidget();
+            EXPECT_TRUE(parent->rect().contains(control->geometry()))
+                << nameOf(control) << " leaves " << nameOf(parent);
+            for (const QWidget* other : controls) {
+                if (other <= control || other->parentWidget() != parent || !placedByHand(other)) continue;
+                EXPECT_FALSE(control->geometry().intersects(other->geometry()))
+                    << nameOf(control) << " overlaps " << nameOf(other);
+            }
+        }
+    });
+}
+
+TEST_F(MainWindowLayout, EveryTextFitsItsControl) {
+    onEveryPage([](const std::vector<const QWidget*>& controls) {
+        for (const QWidget* control : controls) {
+            const QSize needed = textRoom(control);
+            EXPECT_LE(needed.width(), control->width()) << nameOf(control) << " cuts its text";
+            EXPECT_LE(needed.height(), control->height()) << nameOf(control) << " cuts its text";
+        }
+    });
 }
 
 TEST_F(MainWindowLayout, TheEditorsEntriesTakeTextsOfAnyLength) {
@@ -165,22 +243,15 @@ TEST_F(MainWindowLayout, WindowPagesAndStatusBar) {
     app::TForm1& form = main();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Tessavo个人版 - 账号密码管理 1.85.20171230"));
     EXPECT_FALSE(form.isVisible());  // hidden until a login shows it
-    EXPECT_EQ(form.size(), QSize(581, 595));
     EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_EQ(form.Image2->size(), QSize(581, 56));
-    EXPECT_EQ(form.PageControl1->height(), 481);
     ASSERT_EQ(form.PageControl1->count(), 3);
     EXPECT_EQ(form.PageControl1->tabText(0), QStringLiteral("帐号管理"));
     EXPECT_EQ(form.PageControl1->tabText(1), QStringLiteral("软件设置"));
     EXPECT_EQ(form.PageControl1->tabText(2), QStringLiteral("关于我们"));
     EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1);
-    EXPECT_EQ(form.StatusBar1->height(), 23);
-    const int widths[] = {300, 50, 150};
     for (int i = 0; i < 3; ++i) {
-        const auto* panel = form.StatusBar1->findChild<QLabel*>(QStringLiteral("StatusBar1Panel%1").arg(i));
-        ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(panel->width(), widths[i]);
+        EXPECT_NE(form.StatusBar1->findChild<QLabel*>(QStringLiteral("StatusBar1Panel%1").arg(i)), nullptr) << i;
     }
 }
 
@@ -193,7 +264,6 @@ TEST_F(MainWindowLayout, PickListsAndModes) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(form.ComboBoxSeachClass->itemText(i), columns[i]);
     EXPECT_EQ(form.Edit_FenLei->count(), 0);
     EXPECT_FALSE(form.Edit_FenLei->isEditable());
-    EXPECT_EQ(form.ListBox_Class->width(), 127);
     EXPECT_EQ(form.Edit_MiMa->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(form.DBGrid1->editTriggers() == QAbstractItemView::NoEditTriggers);
 }

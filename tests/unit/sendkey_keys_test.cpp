@@ -1,5 +1,6 @@
 // The keys behind the key language: every key name, the extended-key flag, scan codes, long
 // repeat counts, the Num Lock toggle, the message drain and the typing burst around a call.
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "autofill/Unit_SendKey.h"
 #include "platform/base/Error.h"
+#include "platform/keyboard/UsKeyboardLayout.h"
 #include "tests/support/RecordingKeyboard.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -24,23 +26,51 @@ protected:
 
 struct NamedKey {
     const char* name;
-    std::uint8_t vk;
-    bool extended;
+    std::uint32_t keysym;  // X's own name for the key, from its headers
+    bool extended;         // the navigation block and the arrows
 };
 
-// Every name of the key language that stands for one key, with its virtual key; arrows and the
-// navigation block carry the extended-key flag. BREAK and PRTSC follow below.
+// Every name of the key language that stands for one key, with the key X knows by that meaning.
+// BREAK and PRTSC follow below.
 const NamedKey kNamedKeys[] = {
-    {"BACKSPACE", 0x08, false}, {"BKSP", 0x08, false},  {"BS", 0x08, false},    {"CAPSLOCK", 0x14, false},
-    {"CLEAR", 0x0C, false},     {"DEL", 0x2E, true},    {"DELETE", 0x2E, true}, {"DOWN", 0x28, true},
-    {"END", 0x23, true},        {"ENTER", 0x0D, false}, {"ESC", 0x1B, false},   {"ESCAPE", 0x1B, false},
-    {"F1", 0x70, false},        {"F10", 0x79, false},   {"F11", 0x7A, false},   {"F12", 0x7B, false},
-    {"F13", 0x7C, false},       {"F14", 0x7D, false},   {"F15", 0x7E, false},   {"F16", 0x7F, false},
-    {"F2", 0x71, false},        {"F3", 0x72, false},    {"F4", 0x73, false},    {"F5", 0x74, false},
-    {"F6", 0x75, false},        {"F7", 0x76, false},    {"F8", 0x77, false},    {"F9", 0x78, false},
-    {"HELP", 0x2F, false},      {"HOME", 0x24, true},   {"INS", 0x2D, true},    {"LEFT", 0x25, true},
-    {"PGDN", 0x22, true},       {"PGUP", 0x21, true},   {"RIGHT", 0x27, true},  {"SCROLLLOCK", 0x91, false},
-    {"TAB", 0x09, false},       {"UP", 0x26, true},
+    {"BACKSPACE", XK_BackSpace, false},
+    {"BKSP", XK_BackSpace, false},
+    {"BS", XK_BackSpace, false},
+    {"CAPSLOCK", XK_Caps_Lock, false},
+    {"CLEAR", XK_Clear, false},
+    {"DEL", XK_Delete, true},
+    {"DELETE", XK_Delete, true},
+    {"DOWN", XK_Down, true},
+    {"END", XK_End, true},
+    {"ENTER", XK_Return, false},
+    {"ESC", XK_Escape, false},
+    {"ESCAPE", XK_Escape, false},
+    {"F1", XK_F1, false},
+    {"F10", XK_F10, false},
+    {"F11", XK_F11, false},
+    {"F12", XK_F12, false},
+    {"F13", XK_F13, false},
+    {"F14", XK_F14, false},
+    {"F15", XK_F15, false},
+    {"F16", XK_F16, false},
+    {"F2", XK_F2, false},
+    {"F3", XK_F3, false},
+    {"F4", XK_F4, false},
+    {"F5", XK_F5, false},
+    {"F6", XK_F6, false},
+    {"F7", XK_F7, false},
+    {"F8", XK_F8, false},
+    {"F9", XK_F9, false},
+    {"HELP", XK_Help, false},
+    {"HOME", XK_Home, true},
+    {"INS", XK_Insert, true},
+    {"LEFT", XK_Left, true},
+    {"PGDN", XK_Next, true},
+    {"PGUP", XK_Prior, true},
+    {"RIGHT", XK_Right, true},
+    {"SCROLLLOCK", XK_Scroll_Lock, false},
+    {"TAB", XK_Tab, false},
+    {"UP", XK_Up, true},
 };
 
 std::u16string braced(const std::string& name) { return u"{" + std::u16string(name.begin(), name.end()) + u"}"; }
@@ -50,15 +80,19 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
+// The key sent is the one X knows by the name's meaning: its virtual key's symbol is X's.
 TEST_F(SendKeyKeysTest, EveryKeyNameSendsItsKeyInEitherCase) {
     for (const NamedKey& key : kNamedKeys) {
         for (const std::string& name : {std::string(key.name), lowerCase(key.name)}) {
             keyboard->events.clear();
             EXPECT_TRUE(autofill::SendKeyString(braced(name), true));
+            ASSERT_EQ(keyboard->events.size(), 2u) << name;
+            const std::uint8_t vk = keyboard->events[0].vk;
+            EXPECT_EQ(platform::us::keySymbols(vk)[0], key.keysym) << name;
             const std::uint32_t extended = key.extended ? platform::KeyEventExtendedKey : 0;
-            const std::uint8_t scan = static_cast<std::uint8_t>(keyboard->mapVirtualKey(key.vk));
-            const std::vector<RecordedKeyEvent> expected = {{key.vk, scan, extended},
-                                                            {key.vk, scan, extended | platform::KeyEventKeyUp}};
+            const std::uint8_t scan = static_cast<std::uint8_t>(keyboard->mapVirtualKey(vk));
+            const std::vector<RecordedKeyEvent> expected = {{vk, scan, extended},
+                                                            {vk, scan, extended | platform::KeyEventKeyUp}};
             EXPECT_EQ(keyboard->events, expected) << name;
         }
     }
