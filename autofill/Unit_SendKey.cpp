@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -62,21 +63,15 @@ bool isExtendedKey(std::uint8_t code) { return (ExtendedKeySet[code / 64] >> (co
 // A look at what a text would type shows no message: the typing itself does.
 enum class Messages { Shown, Kept };
 
-void showMessage(Messages messages, const char* text) {
-    if (messages == Messages::Shown) platform::dialogs().show({QStringLiteral("SendKeys"), QString::fromUtf8(text)});
-}
-
-// The code of a named key, or NoKeyCode after telling the user the name has no key: an
-// unknown name, or a key this keyboard lacks (Print, the Clear key, F13 to F16 on many
-// layouts), which would otherwise be skipped without a word. Num Lock needs no key: it is
-// flipped in the keyboard state.
-std::uint16_t FindKeyName(Keyboard& keyboard, std::string_view name, Messages messages) {
+// The code of a named key, or NoKeyCode for an unknown name or a key this keyboard lacks (Print,
+// the Clear key, F13 to F16 on many layouts), which the caller tells the user of rather than skip
+// it without a word. Num Lock needs no key: it is flipped in the keyboard state.
+std::uint16_t FindKeyName(Keyboard& keyboard, std::string_view name) {
     const auto* row = std::lower_bound(KeyNameTable.begin(), KeyNameTable.end(), KeyName{name, 0}, nameBefore);
     if (row != KeyNameTable.end() && row->name == name) {
         const auto key = static_cast<std::uint8_t>(row->code & 0xFF);
         if (key == vk::NumLock || keyboard.mapVirtualKey(key) != 0) return row->code;
     }
-    showMessage(messages, kNoKeyMessage);
     return NoKeyCode;
 }
 
@@ -126,10 +121,13 @@ public:
     KeySender(Keyboard& keyboard, std::u16string_view text, bool wait, Messages messages = Messages::Shown)
         : keyboard_(keyboard), text_(text), wait_(wait), messages_(messages) {}
 
+    // Whether the typing told the user of something it could not type.
+    bool toldSomething() const { return told_; }
+
     bool run() {
         while (position_ < text_.size()) {
             if (!step(text_[position_])) {
-                showMessage(messages_, kNoCloseMessage);
+                tell(kNoCloseMessage);
                 finish();
                 return false;
             }
@@ -172,6 +170,12 @@ private:
         return true;
     }
 
+    void tell(const char* text) {
+        told_ = true;
+        if (messages_ == Messages::Shown)
+            platform::dialogs().show({QStringLiteral("SendKeys"), QString::fromUtf8(text)});
+    }
+
     void holdModifier(bool& mark, std::uint8_t modifier) {
         mark = true;
         PressKey(modifier, 1, false);
@@ -182,7 +186,7 @@ private:
     void typeCharacter(char16_t c) {
         const std::uint16_t code = keyboard_.vkKeyScan(c);
         if (code == NoKeyCode) {
-            showMessage(messages_, kNoKeyMessage);
+            tell(kNoKeyMessage);
             return;
         }
         TypeKeyCode(code, 1, true);
@@ -221,8 +225,11 @@ private:
             name = name.substr(0, blank);
         }
         const std::uint16_t code = name.size() == 1 ? keyboard_.vkKeyScan(static_cast<unsigned char>(name.front()))
-                                                    : FindKeyName(keyboard_, name, messages_);
-        if (code == NoKeyCode) return;
+                                                    : FindKeyName(keyboard_, name);
+        if (code == NoKeyCode) {
+            tell(kNoKeyMessage);
+            return;
+        }
         TypeKeyCode(code, count, true);
         ReleaseMarkedModifiers();
     }
@@ -305,22 +312,33 @@ private:
     bool ctrlHeld_ = false;
     bool altHeld_ = false;
     bool group_ = false;
+    bool told_ = false;
 };
 
-// A keyboard that sends nothing and notes every character the sender asks a key for.
+// A keyboard that sends nothing and notes every character the sender asks a key for, and whether
+// any other key went out (a held modifier, a named key, Enter) or the keyboard state changed.
 class CharacterNotes final : public Keyboard {
 public:
-    ~CharacterNotes() override { platform::wipe(characters_); }
+    ~CharacterNotes() override {
+        platform::wipe(characters_);
+        platform::wipe(typed_);
+    }
 
-    void keybdEvent(std::uint8_t, std::uint8_t, std::uint32_t) override {}
+    void keybdEvent(std::uint8_t code, std::uint8_t, std::uint32_t flags) override {
+        if (code != kCharacterKey) {
+            onlyCharacters_ = false;
+        } else if (!(flags & platform::KeyEventKeyUp) && !characters_.empty()) {
+            typed_ += characters_.back();  // "{a 3}" asks once and presses three times
+        }
+    }
     std::uint32_t mapVirtualKey(std::uint8_t) override { return 1; }  // every named key is there
     std::uint16_t vkKeyScan(char16_t ch) override {
         characters_ += ch;
-        return 'A';  // a key without modifiers: nothing else is asked about the character
+        return kCharacterKey;  // a key without modifiers: nothing else is asked about the character
     }
     bool keyToggled(std::uint8_t) override { return false; }
     State keyboardState() override { return {}; }
-    void setKeyboardState(const State&) override {}
+    void setKeyboardState(const State&) override { onlyCharacters_ = false; }
     void drainOwnKeyboardMessages() override {}
     void sleep(int) override {}
     void beginTyping() override {}
@@ -328,9 +346,16 @@ public:
     bool waitForModifiersReleased(int) override { return true; }
 
     std::u16string& characters() { return characters_; }
+    // The characters as the key presses give them, each as often as pressed.
+    std::u16string& typed() { return typed_; }
+    bool onlyCharacters() const { return onlyCharacters_; }
 
 private:
+    // No named key has this code: the key language's "{A}" asks for the character too.
+    static constexpr std::uint8_t kCharacterKey = 'A';
     std::u16string characters_;
+    std::u16string typed_;
+    bool onlyCharacters_ = true;
 };
 
 std::u16string_view unitsOf(QStringView text) {
@@ -348,6 +373,17 @@ std::u16string CharactersTyped(QStringView text) {
         // A bad repeat count: the typing itself stops there and says so.
     }
     return std::exchange(notes.characters(), {});
+}
+
+std::optional<std::u16string> TextTypedAsCharacters(QStringView text) {
+    CharacterNotes notes;
+    try {
+        KeySender sender(notes, unitsOf(text), false, Messages::Kept);
+        if (sender.run() && !sender.toldSomething() && notes.onlyCharacters()) return std::exchange(notes.typed(), {});
+    } catch (const Error&) {
+        // A bad repeat count stops the typing with a message: not characters only.
+    }
+    return std::nullopt;
 }
 
 bool SendKeyString(QStringView text, bool wait) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringView>
+#include <optional>
 #include <string>
 
 namespace tessavo::autofill {
@@ -24,5 +25,11 @@ bool SendKeyString(QStringView text, bool wait);
 // (the key language's signs and named keys are not characters): nothing is sent or shown.
 // The caller wipes the result.
 std::u16string CharactersTyped(QStringView text);
+
+// What a paste would have to give to match SendKeyString's typing, where the key language reads
+// the text as characters only ("{^}" as "^", "{a 3}" as "aaa"); nothing where it holds a key, names
+// a key, presses Enter or would tell the user of something it cannot type. Nothing is sent or
+// shown. The caller wipes the result.
+std::optional<std::u16string> TextTypedAsCharacters(QStringView text);
 
 }  // namespace tessavo::autofill

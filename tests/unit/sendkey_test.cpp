@@ -1,6 +1,7 @@
 // The key language over the recording US keyboard: the exact events of each text, what a US
 // keyboard would type from them, the messages, the result, and the errors.
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <QString>
 #include <string>
@@ -228,6 +229,31 @@ TEST_F(SendKeyTest, TheCharactersTypedAreReadWithoutAKeyOrAMessage) {
                           Case{u"ab{cd", u"ab"}}) {
         SCOPED_TRACE(utf8(c.text));
         EXPECT_EQ(utf8(autofill::CharactersTyped(c.text)), utf8(c.characters));
+    }
+    EXPECT_EQ(keyboard->eventText(), "");
+    EXPECT_TRUE(takeMessages().empty());
+}
+
+// Where the desktop's layout lacks a character, a text the key language reads as characters only
+// is pasted as what its typing would give; any held key, named key or Enter, or anything the typing
+// would tell the user of, makes it no such text.
+TEST_F(SendKeyTest, ATextOfCharactersOnlyIsReadAsTheTextItsTypingGives) {
+    struct Case {
+        std::u16string text;
+        std::optional<std::u16string> pasted;
+    };
+    for (const Case& c :
+         {Case{u"Pé中x", u"Pé中x"}, Case{u"a{^}b{`}{~}{%}{+}", u"a^b`~%+"}, Case{u"{{}{}}{(}{)}", u"{}()"},
+          Case{u"x{a 3}y", u"xAAAy"} /* a braced name is read upper-cased */, Case{u"{é}", {}}, Case{u"+a", {}},
+          Case{u"^c", {}}, Case{u"%(ab)", {}}, Case{u"a~", {}}, Case{u"a{TAB}b", {}}, Case{u"{ENTER}", {}},
+          Case{u"{NUMLOCK}", {}}, Case{u"a{XYZ}b", {}}, Case{u"ab{cd", {}}, Case{u"ab{TAB x}", {}},
+          Case{u"a{b 0}c", u"ac"}}) {
+        SCOPED_TRACE(utf8(c.text));
+        const std::optional<std::u16string> pasted = autofill::TextTypedAsCharacters(c.text);
+        EXPECT_EQ(pasted.has_value(), c.pasted.has_value());
+        if (pasted && c.pasted) {
+            EXPECT_EQ(utf8(*pasted), utf8(*c.pasted));
+        }
     }
     EXPECT_EQ(keyboard->eventText(), "");
     EXPECT_TRUE(takeMessages().empty());
