@@ -279,14 +279,17 @@ void serveThePaste() {
 }
 
 // Copies the field and sends the paste key of the program that has the focus; one that pastes the
-// primary selection finds the field there too (the clipboard wipe empties both). False, with no
-// key sent, when the copy cannot reach the focused window.
-bool pasteThroughTheClipboard(QAbstractButton* copyButton, const QLineEdit* field) {
+// primary selection finds the text there too (the clipboard wipe empties both). `instead`, where
+// given, is what goes to the clipboard in place of the field's text: what typing the field would
+// give. False, with no key sent, when the copy cannot reach the focused window.
+bool pasteThroughTheClipboard(QAbstractButton* copyButton, const QLineEdit* field, const QString* instead = nullptr) {
     const PasteUnderWay underWay;
     platform::trigger(copyButton);  // copies the field and arms the clipboard wipe
+    if (instead) platform::clipboard().setText(*instead, true);
     const std::optional<platform::WindowClass> focused = platform::focusedWindow().focusedWindowClass();
     const PasteKey pasteKey = pasteKeyFor(focused);
-    if (pastesPrimarySelection(pasteKey)) platform::clipboard().setPrimaryText(field->text(), true);
+    if (pastesPrimarySelection(pasteKey))
+        platform::clipboard().setPrimaryText(instead ? *instead : field->text(), true);
     // An X11 window reads our X11 clipboard itself; any other pastes the desktop's, which a
     // Wayland desktop takes from ours only when it asks for it: a Ctrl+V before gets the old one.
     if (!focused && !platform::clipboard().waitUntilTheDesktopHasIt(kDesktopClipboardWait)) {
@@ -324,11 +327,6 @@ std::u16string charactersTheKeyboardLacks(const QString& text) {
     return lacking;
 }
 
-// A text in which the key language sees nothing but characters types what a paste gives.
-bool typesAsWritten(const QString& text) {
-    return std::none_of(text.begin(), text.end(), [](QChar c) { return QStringLiteral("+^%()~{}").contains(c); });
-}
-
 QString lacksCharacters(const std::u16string& lacking) {
     QString shown = QString::fromStdU16String(lacking);
     QString message = QStringLiteral(
@@ -360,11 +358,11 @@ std::size_t stepCount(const Fill& fill) {
     return count;
 }
 
-// Pastes one text of the fill; a later step waits until the window has had it. False when the
-// paste cannot arrive: the fill stops there.
-bool pasteStep(const Fill& fill, std::size_t step, const AutoFillTargets& targets) {
+// Pastes one text of the fill (or `instead` of it); a later step waits until the window has had
+// it. False when the paste cannot arrive: the fill stops there.
+bool pasteStep(const Fill& fill, std::size_t step, const AutoFillTargets& targets, const QString* instead = nullptr) {
     const RecordText text = fill.steps[step].text;
-    if (!pasteThroughTheClipboard(copyButtonOf(text, targets), fieldOf(text, targets))) return false;
+    if (!pasteThroughTheClipboard(copyButtonOf(text, targets), fieldOf(text, targets), instead)) return false;
     if (step + 1 < stepCount(fill)) serveThePaste();
     return true;
 }
@@ -384,27 +382,34 @@ void pasteSteps(const Fill& fill, const AutoFillTargets& targets) {
 }
 
 // Keystroke mode: each text through the key language, each key as itself. A text with a character
-// the desktop's layout lacks would arrive without it: it is pasted instead where the key language
-// adds nothing to it; otherwise not one key of the whole fill goes out.
+// the desktop's layout lacks would arrive without it: where the key language reads it as characters
+// only ("{^}" as "^"), what its typing would give is pasted instead; otherwise not one key of the
+// whole fill goes out.
 void typeSteps(const Fill& fill, const AutoFillTargets& targets) {
     platform::keyboard().sleep(300);
     const std::size_t count = stepCount(fill);
     std::array<std::u16string, kMaxFillSteps> lacking{};
+    std::array<QString, kMaxFillSteps> pasted{};
     const struct WipeAtEnd {
-        std::array<std::u16string, kMaxFillSteps>& texts;
+        std::array<std::u16string, kMaxFillSteps>& lacking;
+        std::array<QString, kMaxFillSteps>& pasted;
         ~WipeAtEnd() {
-            for (std::u16string& text : texts) platform::wipe(text);
+            for (std::u16string& text : lacking) platform::wipe(text);
+            for (QString& text : pasted) platform::wipe(text);
         }
-    } wipeAtEnd{lacking};
+    } wipeAtEnd{lacking, pasted};
     for (std::size_t i = 0; i < count; ++i) {
         if (fill.steps[i].kind != FillStep::Kind::Text) continue;
         const QString text = fieldOf(fill.steps[i].text, targets)->text();
         lacking[i] = charactersTheKeyboardLacks(text);
         if (lacking[i].empty()) continue;
-        const bool paste = typesAsWritten(text);
+        std::optional<std::u16string> characters = TextTypedAsCharacters(text);
         qCDebug(lcAutofill, "the desktop's layout lacks characters of a text: %s",
-                paste ? "pasted instead" : "nothing is typed");
-        if (!paste) {
+                characters ? "pasted instead" : "nothing is typed");
+        if (characters) {
+            pasted[i] = QString::fromStdU16String(*characters);
+            platform::wipe(*characters);
+        } else {
             platform::inform(lacksCharacters(lacking[i]));
             return;
         }
@@ -415,7 +420,7 @@ void typeSteps(const Fill& fill, const AutoFillTargets& targets) {
             letGoOfTheHotkey();
             pressKey(step.key);
         } else if (!lacking[i].empty()) {
-            if (!pasteStep(fill, i, targets)) {
+            if (!pasteStep(fill, i, targets, &pasted[i])) {
                 platform::inform(lacksCharactersAndCannotPaste(lacking[i]));
                 return;
             }

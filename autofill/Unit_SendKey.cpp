@@ -224,10 +224,12 @@ private:
             count = repeatCount(name.substr(blank + 1));
             name = name.substr(0, blank);
         }
-        const std::uint16_t code = name.size() == 1 ? keyboard_.vkKeyScan(static_cast<unsigned char>(name.front()))
-                                                    : FindKeyName(keyboard_, name);
+        // A braced character without a key is skipped without a word, a name without one is told.
+        const bool character = name.size() == 1;
+        const std::uint16_t code =
+            character ? keyboard_.vkKeyScan(static_cast<unsigned char>(name.front())) : FindKeyName(keyboard_, name);
         if (code == NoKeyCode) {
-            tell(kNoKeyMessage);
+            if (!character) tell(kNoKeyMessage);
             return;
         }
         TypeKeyCode(code, count, true);

@@ -178,12 +178,16 @@ INSTANTIATE_TEST_SUITE_P(Kde, KdeFill, testing::Values(LayoutCase{"us", ""}, Lay
 // written, is pasted whole into the GTK entry through the desktop's clipboard; the account holds
 // keys of the key language and is refused with the message naming them, nothing of it typed.
 TEST_F(KdeDesktop, ATextWithACharacterTheLayoutLacksIsPastedWholeOrRefused) {
-    const QString password = QStringLiteral("Pé中x");
-    storeRecord(QStringLiteral("+bé{TAB}中"), password);
+    // The German layout has ^ and ` only as dead keys: the key language's "{^}" is the character
+    // itself, and the whole text is pasted as its typing would give it.
+    const QString password = QStringLiteral("P^é`中x");
+    storeRecord(QStringLiteral("+bé{TAB}中"), QStringLiteral("P{^}é`中x"));
     startSession("de");
     ASSERT_NO_FATAL_FAILURE(startKeeperAndChooseRecord());
-    ASSERT_TRUE(waitUntil([this] { return session_->globalShortcuts(QStringLiteral("tessavo")).size() == 2; }))
-        << session_->log(QStringLiteral("xdg-desktop-portal-kde")).toStdString();
+    ASSERT_TRUE(waitUntil([this] {
+        return session_->globalShortcuts(QStringLiteral("tessavo"))
+            .contains(QStringLiteral("fill-password Ctrl+Right"));
+    })) << session_->log(QStringLiteral("xdg-desktop-portal-kde")).toStdString();
 
     QProcess& pasted = startEntry(QStringLiteral("paste-target"));
     session_->type(QStringLiteral("^{RIGHT}"));

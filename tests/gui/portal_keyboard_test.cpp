@@ -458,24 +458,25 @@ TEST_F(PortalFill, AShortcutWhoseReleaseIsNeverToldFillsAllTheSame) {
 }
 
 // A character the desktop's layout lacks would be dropped by the desktop without a word: not one
-// key of such a text goes out. A text the key language reads as written is pasted instead, one
-// with keys of the key language is refused with the characters named, and so is one whose paste
-// could not arrive because the desktop never took the copy.
+// key of such a text goes out. A text the key language reads as characters only is pasted instead,
+// as its typing would give it (the signs it escapes as themselves); one with keys of the key
+// language is refused with the characters named, and so is one whose paste could not arrive
+// because the desktop never took the copy.
 TEST_F(PortalFill, ATextWithACharacterTheLayoutLacksIsPastedWholeOrNotTypedAtAll) {
     struct Case {
         const char* password;
         bool desktopTakesCopies;
-        bool pasted;
+        const char* pasted;  // none: nothing goes out and the box shows
         const char* box;
     };
     const QStringList ctrlV{"keysym 0xffe3 down", "keysym 0x76 down", "keysym 0x76 up", "keysym 0xffe3 up"};
     logInWithThePortal(true, "us");
     for (const Case& c :
-         {Case{"Pé中x", true, true, nullptr},
-          Case{"+pé{TAB}中", true, false,
+         {Case{"Pé中x", true, "Pé中x", nullptr}, Case{"{^}é{{}{}}{~}{a 2}", true, "^é{}~AA", nullptr},
+          Case{"+pé{TAB}中", true, nullptr,
                "无法自动输入：桌面的键盘布局中没有字符“é中”，按键打不出它；为免只输入一部分，"
                "什么也没有输入。请在“软件设置”中改用“帐号密码粘贴式”，再自动输入。"},
-          Case{"Pé中x", false, false,
+          Case{"Pé中x", false, nullptr,
                "无法自动输入：桌面的键盘布局中没有字符“é中”，按键打不出它；改用剪贴板粘贴也不行："
                "桌面没有接过本程序复制的文本（本程序的窗口经 Xwayland 运行，复制的文本要由桌面转到它自己的剪贴板，"
                "当前窗口才粘贴得到）。为免只输入一部分，什么也没有输入。请注销后登录 X11 会话再自动输入。"}}) {
@@ -490,7 +491,7 @@ TEST_F(PortalFill, ATextWithACharacterTheLayoutLacksIsPastedWholeOrNotTypedAtAll
             portal.use(QStringLiteral("fill-password"));
             ASSERT_TRUE(QTest::qWaitFor([&] { return keysSent() == ctrlV; }, kPatienceMilliseconds))
                 << portal.log().join(QLatin1Char('\n')).toStdString();
-            EXPECT_EQ(clipboard->text, password);
+            EXPECT_EQ(clipboard->text, QString::fromUtf8(c.pasted));
             EXPECT_TRUE(main().Timer_ClearClipbrd->isActive());
             EXPECT_TRUE(dialogs->take().empty());
         } else {
