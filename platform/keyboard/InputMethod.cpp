@@ -9,9 +9,9 @@
 
 #include "platform/base/Logging.h"
 #include "platform/base/ServiceSlot.h"
+#include "platform/base/SessionBus.h"
 #include "platform/keyboard/IbusInputMethod.h"
 #include "platform/keyboard/Keyboard.h"
-#include "platform/portal/SessionBus.h"
 
 namespace tessavo::platform {
 namespace {

@@ -4,8 +4,8 @@
 #include <QDBusVariant>
 
 #include "platform/base/Logging.h"
+#include "platform/base/SessionBus.h"
 #include "platform/portal/PortalRequest.h"
-#include "platform/portal/SessionBus.h"
 
 namespace tessavo::platform {
 namespace {

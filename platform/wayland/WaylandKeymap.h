@@ -65,8 +65,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The keysyms that could type a character: its named keysym and its Unicode one; the function
-// keysyms of Tab, Enter, Backspace and Esc; none for other control characters and surrogates.
-std::vector<KeySymbol> characterSymbols(char32_t ch);
-
 }  // namespace tessavo::platform

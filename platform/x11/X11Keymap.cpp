@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/base/Error.h"
-#include "platform/wayland/WaylandKeymap.h"
+#include "platform/keyboard/CharacterKeysyms.h"
 
 namespace tessavo::platform {
 namespace {

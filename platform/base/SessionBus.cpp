@@ -1,4 +1,4 @@
-#include "platform/portal/SessionBus.h"
+#include "platform/base/SessionBus.h"
 
 #include <QFileInfo>
 #include <QString>
