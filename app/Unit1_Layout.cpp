@@ -25,7 +25,7 @@
 #include "app/UpdatePage.h"
 #include "platform/base/AppInfo.h"
 #include "platform/desktop/FormParts.h"
-#include "platform/desktop/SessionKind.h"
+#include "platform/session/SessionKind.h"
 
 namespace tessavo::app {
 namespace {

@@ -11,10 +11,10 @@
 #include "platform/base/AppInfo.h"
 #include "platform/base/Logging.h"
 #include "platform/desktop/Guard.h"
-#include "platform/keyboard/Keyboard.h"
 #include "platform/process/Hardening.h"
 #include "platform/process/InstanceMessages.h"
 #include "platform/process/SingleInstance.h"
+#include "platform/session/SessionBackends.h"
 
 using namespace tessavo;
 
@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
 
     QApplication application(qtCommandLine.argc(), qtCommandLine.argv());
     app::prepareApplication(application);
+    platform::installSessionBackends();
     platform::prepareKeyboard();
     app::Program program(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     // The main window's close ends the program whatever else is shown: quit() would first ask

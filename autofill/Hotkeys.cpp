@@ -25,13 +25,13 @@
 #include "platform/desktop/Clipboard.h"
 #include "platform/desktop/Dialogs.h"
 #include "platform/desktop/Guard.h"
-#include "platform/desktop/SessionKind.h"
 #include "platform/keyboard/DesktopShortcuts.h"
 #include "platform/keyboard/FocusedWindow.h"
 #include "platform/keyboard/GlobalAtoms.h"
 #include "platform/keyboard/GlobalHotkeys.h"
 #include "platform/keyboard/InputMethod.h"
 #include "platform/keyboard/Keyboard.h"
+#include "platform/session/SessionKind.h"
 
 namespace tessavo::autofill {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "bench/BenchData.h"
 #include "bench/FigureTable.h"
+#include "platform/session/SessionBackends.h"
 #include "tests/support/OffscreenSession.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     // Temporary files too: the working copies of the databases go to the home directory.
     tessavo::test::isolateOffscreenSession(home.path().toUtf8());
     QApplication app(argc, argv);
+    tessavo::platform::installSessionBackends();
     // The repetitions of the figures run interleaved at random, unless a later flag on the command
     // line says otherwise.
     std::vector<char*> arguments(argv, argv + argc);

@@ -29,6 +29,7 @@
 #include "platform/desktop/Guard.h"
 #include "platform/process/Hardening.h"
 #include "platform/process/SingleInstance.h"
+#include "platform/session/SessionBackends.h"
 #include "store/ConnectionString.h"
 #include "tests/support/ProgramLogin.h"
 #include "tests/support/ScopedFake.h"
@@ -73,6 +74,7 @@ int runProgram(int argc, char** argv, const QString& appDir, bool logIn) {
     if (!instance.acquired()) return 3;
     QApplication app(argc, argv);
     app::prepareApplication(app);
+    platform::installSessionBackends();
     const test::ScopedFake<BoxesEndTheHelper, platform::Dialogs> dialogs(&platform::installDialogs);
 
     app::Program program(appDir);

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/base/ServiceSlot.h"
+
 namespace tessavo::platform {
 
 // The system clipboard as the program uses it: opened and closed around each operation,
@@ -34,7 +36,12 @@ public:
     virtual bool waitUntilPasted(std::chrono::milliseconds limit) = 0;
 };
 
+// The program's clipboard: the one the session's backends chose (Qt's on the X11 windows, or
+// the Wayland compositor's), unless a test installed another.
 Clipboard& clipboard();
+// Replaces the clipboard (nullptr brings back the chosen one); returns the previous one.
 std::unique_ptr<Clipboard> installClipboard(std::unique_ptr<Clipboard> replacement);
+// The slot the session's backends fill.
+ServiceSlot<Clipboard>& clipboardSlot();
 
 }  // namespace tessavo::platform

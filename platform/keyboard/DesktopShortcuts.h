@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/ServiceSlot.h"
+
 namespace tessavo::platform {
 
 // Shortcuts the desktop itself catches and tells us of (KDE's global-shortcuts portal), for a
@@ -25,10 +27,13 @@ public:
     virtual void bind(const std::vector<Shortcut>& shortcuts, Receiver receiver) = 0;
 };
 
-// The desktop's shortcuts: the portal's where the session's fill path is the portal and it
-// offers them, else none (binding does nothing), unless a test installed others.
+// The desktop's shortcuts, as the session's backends chose them: the portal's where the
+// session's fill path is the portal and it offers them, else none (binding does nothing),
+// unless a test installed others.
 DesktopShortcuts& desktopShortcuts();
-// Replaces the shortcuts (nullptr brings back the real ones); returns the previous ones.
+// Replaces the shortcuts (nullptr brings back the chosen ones); returns the previous ones.
 std::unique_ptr<DesktopShortcuts> installDesktopShortcuts(std::unique_ptr<DesktopShortcuts> replacement);
+// The slot the session's backends fill.
+ServiceSlot<DesktopShortcuts>& desktopShortcutsSlot();
 
 }  // namespace tessavo::platform

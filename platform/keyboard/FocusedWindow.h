@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/base/ServiceSlot.h"
+
 namespace tessavo::platform {
 
 // The names a program gives its top-level window (X11's WM_CLASS): its instance name ("xterm")
@@ -22,10 +24,13 @@ public:
     virtual std::optional<WindowClass> focusedWindowClass() = 0;
 };
 
-// The program's view of the focus: the X11 one when the program runs on X11 (Xwayland too, where
-// only X11 windows can be told), none otherwise, unless a test installed another.
+// The program's view of the focus, as the session's backends chose it: the X11 one when the
+// program runs on X11 (Xwayland too, where only X11 windows can be told), none otherwise, unless
+// a test installed another.
 FocusedWindow& focusedWindow();
-// Replaces it (nullptr brings back the real one); returns the previous one.
+// Replaces it (nullptr brings back the chosen one); returns the previous one.
 std::unique_ptr<FocusedWindow> installFocusedWindow(std::unique_ptr<FocusedWindow> replacement);
+// The slot the session's backends fill.
+ServiceSlot<FocusedWindow>& focusedWindowSlot();
 
 }  // namespace tessavo::platform

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/base/ServiceSlot.h"
+
 namespace tessavo::platform {
 
 // Modifier flags of a hotkey, with the values of the Windows calls the program was written
@@ -43,10 +45,12 @@ public:
     virtual bool available() const { return true; }
 };
 
-// The program's hotkeys: the X11 ones when the program runs on X11, none otherwise (every
-// registration fails), unless a test installed others.
+// The program's hotkeys, as the session's backends chose them: the X11 ones when the program
+// runs on X11, none otherwise (every registration fails), unless a test installed others.
 GlobalHotkeys& globalHotkeys();
-// Replaces the hotkeys (nullptr brings back the real ones); returns the previous ones.
+// Replaces the hotkeys (nullptr brings back the chosen ones); returns the previous ones.
 std::unique_ptr<GlobalHotkeys> installGlobalHotkeys(std::unique_ptr<GlobalHotkeys> replacement);
+// The slot the session's backends fill.
+ServiceSlot<GlobalHotkeys>& globalHotkeysSlot();
 
 }  // namespace tessavo::platform

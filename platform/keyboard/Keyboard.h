@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/ServiceSlot.h"
 #include "platform/keyboard/KeyboardLayout.h"
 
 namespace tessavo::platform {
@@ -91,15 +92,13 @@ public:
     virtual std::u16string charactersItLacks(std::u16string_view /*characters*/) { return {}; }
 };
 
-// The program's keyboard: the X11 one unless a test installed another.
+// The program's keyboard: the one the session's backends chose (X11's, a Wayland virtual
+// keyboard or the desktop portal's), unless a test installed another.
 Keyboard& keyboard();
-// Makes the program's keyboard at once rather than at the first fill where the session types
-// through a Wayland virtual keyboard (one made just before its first key may lose that key) or
-// through the desktop portal (the desktop asks the user then, not in the middle of a fill). One
-// that cannot be made now is tried again at the first fill, which then says why.
-void prepareKeyboard();
-// Replaces the keyboard (nullptr brings back the real one); returns the previous one.
+// Replaces the keyboard (nullptr brings back the chosen one); returns the previous one.
 std::unique_ptr<Keyboard> installKeyboard(std::unique_ptr<Keyboard> replacement);
+// The slot the session's backends fill.
+ServiceSlot<Keyboard>& keyboardSlot();
 
 // Keeps one burst of typing open for its lifetime.
 class TypingScope {

@@ -35,6 +35,7 @@
 #include "maintenance/DatabaseProtection.h"
 #include "platform/desktop/Dialogs.h"
 #include "platform/desktop/Guard.h"
+#include "platform/session/SessionBackends.h"
 #include "store/ConnectionString.h"
 #include "tests/support/OffscreenSession.h"
 #include "tests/support/ProgramLogin.h"
@@ -161,6 +162,7 @@ int main(int argc, char** argv) {
     test::isolateOffscreenSession(QByteArray(argv[3]));
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    platform::installSessionBackends();
 
     test::ScopedFake<WorkerDialogs, platform::Dialogs> dialogs(&platform::installDialogs);
     Worker worker(QString::fromLocal8Bit(argv[2]), *dialogs);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "platform/session/SessionBackends.h"
+
 // The gui tier runs real forms on the offscreen platform, with a home directory of its own so
 // that desktop entries and settings never reach the user's.
 int main(int argc, char** argv) {
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
     qunsetenv("XDG_SESSION_TYPE");
     qunsetenv("WAYLAND_DISPLAY");
     QApplication app(argc, argv);
+    tessavo::platform::installSessionBackends();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

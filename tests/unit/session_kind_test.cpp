@@ -1,7 +1,7 @@
 // The session the program starts in and the fill path chosen for it, from the environment.
 #include <gtest/gtest.h>
 
-#include "platform/desktop/SessionKind.h"
+#include "platform/session/SessionKind.h"
 
 namespace tessavo::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/desktop/SessionKind.h"
+#include "platform/session/SessionKind.h"
 
 #include "platform/base/Logging.h"
 #include "platform/portal/PortalProbe.h"
