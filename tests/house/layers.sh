@@ -16,6 +16,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 #   cipher only what needs no Qt, such as the wipe helper). The login window (access) owns the
 #   auto-fill hotkeys, so access also uses autofill. platform uses no folder of the program.
 #   tools, tests and bench stand above the program.
+# Inside platform the interface folders (base, files, process, desktop, keyboard) never include
+# the implementation folders (x11, wayland, portal), which implement them; session, on top,
+# chooses among the implementations and fills the interfaces' service slots. base stands alone.
 readonly ALLOWED_INCLUDES='
 app                    access autofill maintenance store cipher platform
 access                 autofill store cipher platform
@@ -24,6 +27,15 @@ maintenance            store cipher platform
 store                  cipher platform
 cipher                 platform
 platform
+platform/base
+platform/files         platform/base
+platform/process       platform/base platform/files
+platform/desktop       platform/base platform/files platform/process platform/keyboard
+platform/keyboard      platform/base platform/files platform/process platform/desktop
+platform/x11           platform/base platform/files platform/process platform/desktop platform/keyboard platform/wayland platform/portal
+platform/wayland       platform/base platform/files platform/process platform/desktop platform/keyboard platform/x11 platform/portal
+platform/portal        platform/base platform/files platform/process platform/desktop platform/keyboard platform/x11 platform/wayland
+platform/session       platform
 tools                  maintenance store cipher platform
 tests                  app access autofill maintenance store cipher platform tools
 bench                  app access autofill maintenance store cipher platform tests
@@ -135,10 +147,16 @@ self_test() {
     local tree
     tree=$(mktemp -d)
     trap 'rm -rf "$tree"' RETURN
-    mkdir -p "$tree"/{app,autofill,store,cipher,platform/x11,platform/wayland,platform/desktop,access,stray,tests}
+    mkdir -p "$tree"/{app,autofill,store,cipher,access,stray,tests}
+    mkdir -p "$tree"/platform/{x11,wayland,desktop,keyboard,session}
     printf '#include "store/Query.h"\n#include "platform/base/Error.h"\n#include <QString>\n' >"$tree/app/Good.cpp"
-    printf '#include "platform/x11/X11Display.h"\n#include <X11/Xlib.h>\n#include <xkbcommon/xkbcommon.h>\n' \
+    printf '#include "platform/x11/X11Display.h"\n#include "platform/keyboard/Keyboard.h"\n#include <X11/Xlib.h>\n#include <xkbcommon/xkbcommon.h>\n' \
         >"$tree/platform/x11/Good.cpp"
+    printf '#include "platform/x11/X11Keyboard.h"\n#include "platform/keyboard/Keyboard.h"\n#include "platform/base/Error.h"\n' \
+        >"$tree/platform/session/Good.cpp"
+    printf '#include "platform/keyboard/KeyStrokes.h"\n#include "platform/wayland/WaylandKeymap.h"\n' \
+        >"$tree/platform/keyboard/Bad.cpp"
+    printf '#include "platform/session/SessionBackends.h"\n' >"$tree/platform/x11/Bad.cpp"
     printf '#include <wayland-client.h>\n#include <wayland-generated/a-client-protocol.h>\n#include <xkbcommon/xkbcommon.h>\n' \
         >"$tree/platform/wayland/Good.cpp"
     printf '#include <xkbcommon/xkbcommon.h>\n#include <wayland-client-protocol.h>\n#include <sqlite3.h>\n' \
@@ -160,13 +178,15 @@ self_test() {
         'autofill/Bad.cpp:2: <sqlite3.h> belongs only in: store tests bench' \
         'cipher/Bad.cpp:1: <QString> belongs only in: app access autofill maintenance store platform tools tests bench' \
         'platform/desktop/Bad.cpp:1: <X11/Xlib.h> belongs only in: platform/x11 tests' \
-        'platform/desktop/Bad.cpp:2: platform may not include "store/Query.h" (store)' \
+        'platform/desktop/Bad.cpp:2: platform/desktop may not include "store/Query.h" (store)' \
         'platform/desktop/Bad.cpp:3: <wayland-client.h> belongs only in: platform/wayland tests' \
         'platform/desktop/Bad.cpp:4: <QDBusConnection> belongs only in: platform/portal platform/keyboard/InputMethod.cpp platform/keyboard/IbusInputMethod.cpp tests' \
+        'platform/keyboard/Bad.cpp:2: platform/keyboard may not include "platform/wayland/WaylandKeymap.h" (platform/wayland)' \
         'platform/wayland/Bad.cpp:2: <X11/Xlib.h> belongs only in: platform/x11 tests' \
+        'platform/x11/Bad.cpp:1: platform/x11 may not include "platform/session/SessionBackends.h" (platform/session)' \
         'store/Bad.h:3: store may not include "app/Unit1.h" (app)' \
         'stray/Bad.cpp:1: "stray/Bad.cpp" is in no folder of the layer table' \
-        '12 include(s) break the layer rule of CMakeLists.txt')
+        '14 include(s) break the layer rule of CMakeLists.txt')
     if actual=$(check "$tree"); then
         echo "self-test: the check passed a tree with bad includes" >&2
         return 1
