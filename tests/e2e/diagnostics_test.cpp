@@ -70,9 +70,9 @@ TEST_F(Diagnostics, AllDebugOutputFollowsALoginAndFillsInBothModesAndHoldsNoSecr
     const QString output = process.output();
     for (const QString& trace :
          {QStringLiteral("tessavo.access: login accepted"), QStringLiteral("tessavo.store: opened the database file"),
-          QStringLiteral("tessavo.autofill: filling the account name by keystrokes"),
-          QStringLiteral("tessavo.autofill: filling the password by keystrokes"),
-          QStringLiteral("tessavo.autofill: filling the password by paste"),
+          QStringLiteral("tessavo.autofill: filling account by keystrokes"),
+          QStringLiteral("tessavo.autofill: filling password by keystrokes"),
+          QStringLiteral("tessavo.autofill: filling password by paste"),
           QStringLiteral("tessavo.platform.x11: a typing burst ended")}) {
         EXPECT_TRUE(output.contains(trace)) << "no \"" << trace.toStdString() << "\" in:\n" << output.toStdString();
     }
