@@ -3,7 +3,9 @@
 // start, and Ctrl+← and Ctrl+→ pressed in KWin type the account and the password into a native
 // Wayland program (a GTK entry) exactly as stored, on a US and a German layout, the very first
 // fill included, with no key left held. A text with a character the layout lacks is pasted whole
-// or refused, never typed in part.
+// or refused, never typed in part. When the user ends the remote control from the portal's item in
+// Plasma's panel (played by the harness), the keeper learns it and every later fill types nothing
+// and says so.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -50,8 +52,13 @@ protected:
         AutoFillDesktop::TearDown();
     }
 
-    void startSession(const char* layout) {
-        session_ = std::make_unique<KdeSession>(KdeSession::Options{QString::fromLatin1(layout)});
+    void startSession(const char* layout, bool withPanel = false) {
+        session_ = std::make_unique<KdeSession>(KdeSession::Options{QString::fromLatin1(layout), withPanel});
+    }
+
+    // Waits until the portal holds the keeper's shortcut for this field.
+    bool waitForShortcut(const QString& shortcut) {
+        return waitUntil([&] { return session_->globalShortcuts(QStringLiteral("tessavo")).contains(shortcut); });
     }
 
     // The keeper, started by the session's user in the session, logged in, a record chosen.
@@ -184,10 +191,8 @@ TEST_F(KdeDesktop, ATextWithACharacterTheLayoutLacksIsPastedWholeOrRefused) {
     storeRecord(QStringLiteral("+bé{TAB}中"), QStringLiteral("P{^}é`中x"));
     startSession("de");
     ASSERT_NO_FATAL_FAILURE(startKeeperAndChooseRecord());
-    ASSERT_TRUE(waitUntil([this] {
-        return session_->globalShortcuts(QStringLiteral("tessavo"))
-            .contains(QStringLiteral("fill-password Ctrl+Right"));
-    })) << session_->log(QStringLiteral("xdg-desktop-portal-kde")).toStdString();
+    ASSERT_TRUE(waitForShortcut(QStringLiteral("fill-password Ctrl+Right")))
+        << session_->log(QStringLiteral("xdg-desktop-portal-kde")).toStdString();
 
     QProcess& pasted = startEntry(QStringLiteral("paste-target"));
     session_->type(QStringLiteral("^{RIGHT}"));
@@ -204,6 +209,38 @@ TEST_F(KdeDesktop, ATextWithACharacterTheLayoutLacksIsPastedWholeOrRefused) {
     })) << home().shownBoxes().join(u'|').toStdString();
     QFile field(refused);
     EXPECT_TRUE(!field.open(QIODevice::ReadOnly) || field.readAll().isEmpty());
+}
+
+// KDE's portal shows the granted remote control as an item of Plasma's panel, whose menu ends it;
+// the user's click there ends the session: the keeper learns it from the portal, and Ctrl+→ and
+// Ctrl+← pressed afterwards type nothing into the Qt field, which shows every change, and say why.
+TEST_F(KdeDesktop, ASessionTheUserEndsFromThePanelIsToldAndTypesNothing) {
+    storeRecord(QStringLiteral("alice"), QStringLiteral("secret"));
+    startSession("us", true);
+    ASSERT_NO_FATAL_FAILURE(startKeeperAndChooseRecord());
+    ASSERT_TRUE(waitForShortcut(QStringLiteral("fill-account Ctrl+Left")) &&
+                waitForShortcut(QStringLiteral("fill-password Ctrl+Right")))
+        << session_->log(QStringLiteral("xdg-desktop-portal-kde")).toStdString();
+    const QString field = startTarget();
+    session_->type(QStringLiteral("^{RIGHT}"));
+    ASSERT_EQ(waitForText(field, QStringLiteral("secret")), QStringLiteral("secret"))
+        << "the granted session does not type";
+
+    session_->clickPanelMenu(QStringLiteral("Remote Desktop"), QStringLiteral("End"));
+    ASSERT_TRUE(waitUntil([this] {
+        return keeper_->output().contains(QStringLiteral("the desktop closed the session"));
+    })) << keeper_->output().toStdString()
+        << session_->log(QStringLiteral("xdg-desktop-portal-kde")).toStdString();
+    const QString ended = QStringLiteral(
+        "无法自动输入：桌面已收回本程序控制键盘的权限（远程桌面门户的会话已结束），按键送不到当前窗口。");
+    for (const char* keys : {"^{LEFT}", "^{RIGHT}"}) {
+        SCOPED_TRACE(keys);
+        const qsizetype before = home().shownBoxes().size();
+        session_->type(QString::fromLatin1(keys));
+        EXPECT_TRUE(waitUntil([&] { return home().shownBoxes().size() > before; })) << keeper_->output().toStdString();
+        EXPECT_TRUE(home().shownBoxes().value(before).contains(ended)) << home().shownBoxes().join(u'|').toStdString();
+    }
+    EXPECT_EQ(waitForText(field, QStringLiteral("secret")), QStringLiteral("secret"));
 }
 
 }  // namespace

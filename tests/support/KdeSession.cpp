@@ -20,6 +20,9 @@ namespace tessavo::test {
 namespace {
 
 const QString kWaylandDisplay = QStringLiteral("tessavo-kde");
+// Debian's own Python: the panel needs its GObject bindings.
+const QString kPython = QStringLiteral("/usr/bin/python3");
+const QString kPanel = QStringLiteral(TESSAVO_SOURCE_DIR "/tests/support/kde/plasma_panel.py");
 const QString kActivePrefix = QStringLiteral("js: tessavo-active: ");
 
 // A KWin script that writes the window KWin makes active, where it is (undecorated here: KDE's
@@ -81,6 +84,7 @@ KdeSession::KdeSession(const Options& options) {
                                                DesktopSessionBus::Callers::SessionUserAndTest);
     startKwin();
     watchActivations();
+    if (options.withPanel) startPanel();
     startPortals();
     const QByteArray layout = options.keyboardLayout.toLatin1();
     keyboard_ = std::make_unique<platform::WaylandKeyboard>(
@@ -92,6 +96,11 @@ KdeSession::KdeSession(const Options& options) {
 KdeSession::~KdeSession() {
     keyboard_.reset();
     pointer_.reset();
+    if (panel_) {
+        panel_->closeWriteChannel();  // the panel ends at the end of its commands
+        if (!panel_->waitForFinished(10000)) panel_->kill();
+        panel_.reset();
+    }
     bus_.reset();
     // The document portal the bus started unmounts its folder of the runtime directory only once
     // it has seen the bus go.
@@ -161,6 +170,42 @@ void KdeSession::watchActivations() {
         throw std::runtime_error("KWin does not run the script: " + loaded.errorMessage().toStdString());
     if (!waitUntil([this] { return lastActivation().has_value(); }))
         throw std::runtime_error("KWin's script tells nothing");
+}
+
+void KdeSession::startPanel() {
+    const QStringList command = asSessionUser({kPython, kPanel, QStringLiteral("serve")});
+    panel_ = std::make_unique<QProcess>();
+    panel_->setProcessEnvironment(bus_->environment());
+    panel_->setStandardErrorFile(dir_.path() + QStringLiteral("/panel.log"));
+    panel_->start(command.front(), command.mid(1));
+    if (!panel_->waitForStarted()) throw std::runtime_error("the panel does not start");
+    // KDE's programs look for the watcher once, when they make their items: it must own its name
+    // before the portal starts.
+    while (!panel_->canReadLine()) {
+        if (!panel_->waitForReadyRead(static_cast<int>(kPatience.count())))
+            throw std::runtime_error("the panel does not come up: " + log(QStringLiteral("panel")).toStdString());
+    }
+    const QByteArray ready = panel_->readLine().trimmed();
+    if (ready != "ready") throw std::runtime_error("the panel does not come up: " + ready.toStdString());
+}
+
+QString KdeSession::askPanel(const QString& command) {
+    if (!panel_) throw std::runtime_error("the session has no panel");
+    panel_->write(command.toUtf8() + '\n');
+    panel_->waitForBytesWritten();
+    while (!panel_->canReadLine()) {
+        // The panel waits for what it is asked for up to kPatience itself, and answers then.
+        if (!panel_->waitForReadyRead(static_cast<int>(2 * kPatience.count())))
+            throw std::runtime_error("the panel does not answer " + command.toStdString());
+    }
+    const QString answer = QString::fromUtf8(panel_->readLine().trimmed());
+    if (!answer.startsWith(QStringLiteral("ok")))
+        throw std::runtime_error("the panel could not " + command.toStdString() + ": " + answer.toStdString());
+    return answer;
+}
+
+void KdeSession::clickPanelMenu(const QString& itemTitle, const QString& entryLabel) {
+    askPanel(QStringLiteral("click %1|%2 %3").arg(itemTitle, entryLabel).arg(kPatience.count() / 1000));
 }
 
 void KdeSession::startPortals() {

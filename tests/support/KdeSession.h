@@ -32,6 +32,9 @@ class KdeSession {
 public:
     struct Options {
         QString keyboardLayout = QStringLiteral("us");
+        // Plasma's panel, played by the harness (tests/support/kde/plasma_panel.py): the status
+        // notifier watcher with a host, there before the portal, which then shows its items.
+        bool withPanel = false;
     };
 
     // Whether KWin, the desktop portal and its KDE backend are installed.
@@ -64,6 +67,12 @@ public:
     // A click of the left button at a point of the desktop.
     void click(QPoint at);
 
+    // ---- the panel (Options::withPanel) ----
+    // Clicks, as the user does, the entry of that label in the menu of the panel's item of that
+    // title, once both are there. Throws std::runtime_error, naming the items and their entries,
+    // when they do not come.
+    void clickPanelMenu(const QString& itemTitle, const QString& entryLabel);
+
     // ---- KWin's view ----
     // The caption of the window KWin made active last; empty when none is.
     QString activeCaption() const;
@@ -90,12 +99,15 @@ private:
     void writeConfiguration(const Options& options);
     void startKwin();
     void watchActivations();
+    void startPanel();
     void startPortals();
+    QString askPanel(const QString& command);
 
     QTemporaryDir dir_;
     QString waylandDisplay_;
     // The bus, then KWin, the portal and the programs of the test: ended in the reverse order.
     std::unique_ptr<DesktopSessionBus> bus_;
+    std::unique_ptr<QProcess> panel_;
     std::unique_ptr<platform::Keyboard> keyboard_;
     std::unique_ptr<KwinFakeInput> pointer_;
 };
