@@ -58,7 +58,8 @@ const Figure* figureNamed(const std::string& name) {
 }
 
 // A ratio is met in elapsed and in processor time alike where both are measured. A figure with
-// `withinFigure` is met when it takes no longer than that figure plus its own baseline.
+// `withinFigure` is met when it takes no longer than that figure plus its own baseline; where the
+// figure measured that other figure in its own iterations, that measurement is the one compared.
 struct Target {
     const char* figure;
     long size;
@@ -160,7 +161,7 @@ std::string sizeText(Measure measure, long size) {
 }
 
 std::string targetText(const Target& target, Measure measure) {
-    std::string text = target.withinFigure ? std::string("<= ") + target.withinFigure + " + baseline" : "";
+    std::string text = target.withinFigure ? std::string("<= ") + target.withinFigure + "* + baseline" : "";
     if (target.maxValue)
         text += (text.empty() ? "<= " : ", <= ") + numberText(*target.maxValue) + " " + unitText(measure);
     if (target.maxRatio) text += std::string(text.empty() ? "" : ", ") + "ratio <= " + numberText(*target.maxRatio);
@@ -180,12 +181,19 @@ void printRow(std::ostream& out, const std::vector<std::string>& cells) {
     out << line << '\n';
 }
 
-// No longer than `other` and `baseline` together, in elapsed and in processor time.
+// No longer than `other` and `baseline` together, in elapsed and in processor time. `other` is
+// the value's own paired measurement where it has one, else the other figure's.
 bool withinSum(const FigureTable::Value& value, const FigureTable::Value* other, const FigureTable::Value* baseline) {
-    if (other == nullptr || baseline == nullptr || !other->number || !baseline->number) return false;
-    if (*value.number > *other->number + *baseline->number) return false;
-    if (!value.cpuMilliseconds || !other->cpuMilliseconds || !baseline->cpuMilliseconds) return true;
-    return *value.cpuMilliseconds <= *other->cpuMilliseconds + *baseline->cpuMilliseconds;
+    std::optional<double> otherNumber = value.pairedMilliseconds;
+    std::optional<double> otherCpu = value.pairedCpuMilliseconds;
+    if (!otherNumber && other != nullptr) {
+        otherNumber = other->number;
+        otherCpu = other->cpuMilliseconds;
+    }
+    if (baseline == nullptr || !otherNumber || !baseline->number) return false;
+    if (*value.number > *otherNumber + *baseline->number) return false;
+    if (!value.cpuMilliseconds || !otherCpu || !baseline->cpuMilliseconds) return true;
+    return *value.cpuMilliseconds <= *otherCpu + *baseline->cpuMilliseconds;
 }
 
 }  // namespace
@@ -209,6 +217,8 @@ void FigureTable::ReportRuns(const std::vector<Run>& runs) {
             value.number = valueOf(run, figure->measure);
             value.cpuMilliseconds = counter(run, "cpu_ms");
             value.faults = counter(run, "faults");
+            value.pairedMilliseconds = counter(run, "paired_ms");
+            value.pairedCpuMilliseconds = counter(run, "paired_cpu_ms");
         }
         std::cerr << "  measured " << run.benchmark_name() << '\n';
     }
@@ -262,6 +272,13 @@ int FigureTable::print(std::ostream& out) const {
             }
             printRow(out, {figure.text, sizeText(figure.measure, size), text(value), figure.baselineText,
                            text(baseline), ratioCell, targetCell, met});
+            const Target* target = targetOf(figure.name, size);
+            if (target != nullptr && target->withinFigure && value != nullptr && value->pairedMilliseconds) {
+                out << "    * " << target->withinFigure
+                    << " around the same iterations: " << numberText(*value->pairedMilliseconds) << " ms";
+                if (value->pairedCpuMilliseconds) out << " (cpu " << numberText(*value->pairedCpuMilliseconds) << ")";
+                out << '\n';
+            }
             for (const Value* v : {value, baseline})
                 if (v != nullptr && !v->error.empty()) out << "    error: " << v->error << '\n';
         }

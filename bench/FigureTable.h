@@ -26,6 +26,9 @@ public:
         std::optional<double> number;
         std::optional<double> cpuMilliseconds;
         std::optional<double> faults;  // page faults per iteration
+        // The figure it is compared with, measured around each of its iterations (program_bench.cpp).
+        std::optional<double> pairedMilliseconds;
+        std::optional<double> pairedCpuMilliseconds;
         std::string error;
         bool fromMedian = false;
     };

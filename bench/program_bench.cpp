@@ -50,29 +50,68 @@ double threadMinorFaults() {
     return static_cast<double>(usage.ru_minflt);
 }
 
+// The elapsed and processor time of one run of `work`, with the page faults it took.
+struct Cost {
+    double seconds = 0;
+    double cpuSeconds = 0;
+    double faults = 0;
+};
+
+Cost costOf(const std::function<void()>& work) {
+    const double faultsStart = threadMinorFaults();
+    const double cpuStart = threadCpuSeconds();
+    const auto start = Clock::now();
+    work();
+    return Cost{std::chrono::duration<double>(Clock::now() - start).count(), threadCpuSeconds() - cpuStart,
+                threadMinorFaults() - faultsStart};
+}
+
 // Runs `prepare` untimed and `act` timed in every iteration; an exception ends the benchmark
 // with its text in the table. Beside the elapsed time, the processor time of `act` goes into
 // the counter "cpu_ms" (on a busy machine it tells the work done from the waiting) and its page
 // faults into "faults".
-void measure(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& act) {
-    double cpuSeconds = 0;
-    double faults = 0;
+//
+// A figure that is compared with another one (`paired`) measures that one too, in the same
+// session: right before `prepare` and right after `act` of every iteration, the mean of the two
+// into "paired_ms" and "paired_cpu_ms". Two figures of separate sessions differ by several
+// milliseconds from one session and one slow spell of the machine to the next, more than the
+// difference looked for; so does the first large change after the login, which takes back page
+// by page the memory the login gave back: one untimed round goes first.
+void measure(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& act,
+             const std::function<void()>& paired = {}) {
+    Cost total;
+    Cost pairedTotal;
     try {
-        for (auto _ : state) {
+        if (paired) {
             prepare();
-            const double faultsStart = threadMinorFaults();
-            const double cpuStart = threadCpuSeconds();
-            const auto start = Clock::now();
             act();
-            state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-            cpuSeconds += threadCpuSeconds() - cpuStart;
-            faults += threadMinorFaults() - faultsStart;
+            paired();
+        }
+        for (auto _ : state) {
+            const Cost before = paired ? costOf(paired) : Cost{};
+            prepare();
+            const Cost cost = costOf(act);
+            state.SetIterationTime(cost.seconds);
+            total.cpuSeconds += cost.cpuSeconds;
+            total.faults += cost.faults;
+            if (paired) {
+                const Cost after = costOf(paired);
+                pairedTotal.seconds += (before.seconds + after.seconds) / 2;
+                pairedTotal.cpuSeconds += (before.cpuSeconds + after.cpuSeconds) / 2;
+            }
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
     }
-    state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
+    const auto perIteration = [](double value) {
+        return benchmark::Counter(value, benchmark::Counter::kAvgIterations);
+    };
+    state.counters["cpu_ms"] = perIteration(total.cpuSeconds * 1e3);
+    state.counters["faults"] = perIteration(total.faults);
+    if (paired) {
+        state.counters["paired_ms"] = perIteration(pairedTotal.seconds * 1e3);
+        state.counters["paired_cpu_ms"] = perIteration(pairedTotal.cpuSeconds * 1e3);
+    }
 }
 
 void nothing() {}
@@ -133,12 +172,14 @@ void login_to_filled_grid(benchmark::State& state) {
     state.counters["rows"] = session.main().ADOQuery1->recordCount();
 }
 
+void clickRefresh(ProgramSession& session) {
+    platform::trigger(session.main().Button_Refresh);
+    session.settle();
+}
+
 void refresh(benchmark::State& state) {
     ProgramSession session(datasetOf(state));
-    measure(state, nothing, [&] {
-        platform::trigger(session.main().Button_Refresh);
-        session.settle();
-    });
+    measure(state, nothing, [&] { clickRefresh(session); });
 }
 
 void search(benchmark::State& state) {
@@ -172,7 +213,8 @@ void add(benchmark::State& state) {
             platform::trigger(session.main().Button1);
             session.settle();
             expectBox(session.dialogs(), u"添加成功.");
-        });
+        },
+        [&] { clickRefresh(session); });
 }
 
 void modify(benchmark::State& state) {
@@ -189,7 +231,8 @@ void modify(benchmark::State& state) {
             platform::trigger(main.Button2);
             session.settle();
             expectBox(session.dialogs(), u"修改成功.");
-        });
+        },
+        [&] { clickRefresh(session); });
 }
 
 void compaction(benchmark::State& state) {
