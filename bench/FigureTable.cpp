@@ -1,5 +1,6 @@
 #include "bench/FigureTable.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <set>
@@ -7,7 +8,9 @@
 namespace tessavo::bench {
 namespace {
 
-enum class Measure { Milliseconds, NanosecondsPer8Bytes, Megabytes, KeyMilliseconds };
+// FillMilliseconds: a fill's latency, whose size is the password's length and which the table
+// calls "not measured" when its desktop could not be made.
+enum class Measure { Milliseconds, NanosecondsPer8Bytes, Megabytes, KeyMilliseconds, FillMilliseconds };
 
 struct Figure {
     const char* name;
@@ -47,6 +50,18 @@ const std::vector<Figure>& figures() {
          "dry run of the same file", Measure::Megabytes},
         {"file_key_argon2id", "protected file key: Argon2id t=6, p=1", "fixed_password_open",
          "open under the fixed password (PBKDF2 64 000)", Measure::KeyMilliseconds},
+        {"fill_x11", "fill: X11 (XTest), 16 ASCII", "xdotool_type", "xdotool type --delay 0, same text",
+         Measure::FillMilliseconds},
+        {"fill_x11_lacking", "fill: X11, 2 lacking (spare keys lent)", "xdotool_type_lacking",
+         "xdotool type --delay 0, same text", Measure::FillMilliseconds},
+        {"fill_wlroots", "fill: sway virtual keyboard, 16 ASCII", "wtype", "wtype, same text",
+         Measure::FillMilliseconds},
+        {"fill_wlroots_lacking", "fill: sway, 2 lacking (spare keys lent)", "wtype_lacking", "wtype, same text",
+         Measure::FillMilliseconds},
+        {"fill_portal", "fill: portal (fake), 16 ASCII", "fill_command_round_trip", "tessavo --fill with no program",
+         Measure::FillMilliseconds},
+        {"fill_portal_lacking", "fill: portal, 2 lacking (keysyms)", "fill_command_round_trip",
+         "tessavo --fill with no program", Measure::FillMilliseconds},
     };
     return all;
 }
@@ -115,6 +130,7 @@ std::optional<double> valueOf(const benchmark::BenchmarkReporter::Run& run, Meas
     switch (measure) {
         case Measure::Milliseconds:
         case Measure::KeyMilliseconds:
+        case Measure::FillMilliseconds:
             return nanoseconds / 1e6;
         case Measure::NanosecondsPer8Bytes: {
             // Pure computation on one thread: its processor time, which a busy machine disturbs less.
@@ -132,6 +148,7 @@ const char* unitText(Measure measure) {
     switch (measure) {
         case Measure::Milliseconds:
         case Measure::KeyMilliseconds:
+        case Measure::FillMilliseconds:
             return "ms";
         case Measure::NanosecondsPer8Bytes:
             return "ns cpu";
@@ -157,6 +174,7 @@ std::string numberText(double value) {
 
 std::string sizeText(Measure measure, long size) {
     if (measure == Measure::KeyMilliseconds) return std::to_string(size) + " MiB";  // the derivation's memory
+    if (measure == Measure::FillMilliseconds) return std::to_string(size) + " chars";
     return std::to_string(size) + (measure == Measure::NanosecondsPer8Bytes ? " B" : " rec");
 }
 
@@ -196,6 +214,11 @@ bool withinSum(const FigureTable::Value& value, const FigureTable::Value* other,
     return *value.cpuMilliseconds <= *otherCpu + *baseline->cpuMilliseconds;
 }
 
+// A fill figure whose desktop could not be made is not measured; any other figure failed.
+const char* notMeasured(const Figure& figure) {
+    return figure.measure == Measure::FillMilliseconds ? "not measured" : "error";
+}
+
 }  // namespace
 
 bool FigureTable::ReportContext(const Context&) { return true; }
@@ -232,6 +255,15 @@ const FigureTable::Value* FigureTable::find(const std::string& figure, long size
 int FigureTable::print(std::ostream& out) const {
     out << "Times are elapsed (wall-clock) times, the median repetition where a figure has several; \"cpu\" is the "
            "processor time of the same work.\n";
+    const bool fills = std::any_of(values_.begin(), values_.end(),
+                                   [](const auto& entry) { return entry.first.first.rfind("fill_", 0) == 0; });
+    if (fills) {
+        out << "Fill rows: from the start of `tessavo --fill password` to the last key event of the password at the "
+               "receiver (an X window; on sway one through Xwayland; the fake portal's own record), 16 characters, "
+               "\"2 lacking\" with e-acute and a CJK character the US layout lacks; cpu: the fill command's and the "
+               "running program's. Baselines: the path's plain tool typing the same text into the same receiver; on "
+               "the portal the fill command's own round trip, where no program runs.\n";
+    }
     printRow(out, {"Figure", "Size", "Value", "Baseline", "Baseline value", "Ratio", "Target", "Met"});
     int missed = 0;
     for (const Figure& figure : figures()) {
@@ -243,7 +275,7 @@ int FigureTable::print(std::ostream& out) const {
             const Value* baseline = find(figure.baseline, size);
             const auto text = [&](const Value* v) {
                 if (v == nullptr) return std::string("-");
-                if (!v->number) return std::string("error");
+                if (!v->number) return std::string(notMeasured(figure));
                 std::string cell = numberText(*v->number) + " " + unitText(figure.measure);
                 if (v->cpuMilliseconds) cell += " (cpu " + numberText(*v->cpuMilliseconds) + ")";
                 if (v->faults) cell += " " + numberText(*v->faults) + " pf";
@@ -280,7 +312,7 @@ int FigureTable::print(std::ostream& out) const {
                 out << '\n';
             }
             for (const Value* v : {value, baseline})
-                if (v != nullptr && !v->error.empty()) out << "    error: " << v->error << '\n';
+                if (v != nullptr && !v->error.empty()) out << "    " << notMeasured(figure) << ": " << v->error << '\n';
         }
     }
     std::size_t unmeasured = 0;

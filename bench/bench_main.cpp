@@ -10,6 +10,7 @@
 
 #include "bench/BenchData.h"
 #include "bench/FigureTable.h"
+#include "bench/FillPaths.h"
 #include "platform/session/SessionBackends.h"
 #include "tests/support/OffscreenSession.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
 
     tessavo::bench::FigureTable table;
     benchmark::RunSpecifiedBenchmarks(&table);
+    tessavo::bench::endFillPaths();
     benchmark::Shutdown();
     const int missed = table.print(std::cout);
     std::cout << (missed == 0 ? "Every target measured is met.\n" : std::to_string(missed) + " target(s) missed.\n");

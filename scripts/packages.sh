@@ -17,6 +17,14 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev sqlcipher xvfb xauth xdotool xclip x11-
                sway foot wtype wl-clipboard grim xwayland qt6-wayland)
 TEST_PACKAGES+=(mutter xdg-desktop-portal xdg-desktop-portal-gnome at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi gir1.2-gtk-3.0 dbus-bin)  # the real GNOME desktop: mutter, its portal, the accessibility bus that answers its question
 BENCH_PACKAGES=(libbenchmark-dev)
+BENCH_PACKAGES+=(sqlcipher)  # the fill figures store their record and see it chosen through the sqlcipher shell
+BENCH_PACKAGES+=(xvfb)  # the X11 and portal fill figures run the program on a private X server
+BENCH_PACKAGES+=(xdotool)  # logs the program in on that server, and is the X11 fill's baseline (xdotool type)
+BENCH_PACKAGES+=(sway)  # the wlroots fill figures run the program in a private, headless sway
+BENCH_PACKAGES+=(xwayland)  # the program and the receiver of the keys run through sway's Xwayland
+BENCH_PACKAGES+=(x11-xserver-utils)  # xhost lets the bench's receiver of the keys into the sway session's Xwayland
+BENCH_PACKAGES+=(wtype)  # the wlroots fill's baseline: wtype typing the same text
+BENCH_PACKAGES+=(dbus-daemon)  # the private session bus of the fake portal for the portal fill figures
 TEST_PACKAGES+=(ibus ibus-libpinyin ibus-gtk3)  # IBus with Pinyin as GNOME starts it, and GTK's module for it
 TEST_PACKAGES+=(kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 plasma-wayland-protocols)  # a headless KDE desktop: KWin, the desktop portal with KDE's backend (Qt 5 on Wayland), KWin's fake input for the harness's keys
 TEST_PACKAGES+=(xfce4-terminal konsole)  # a VTE terminal and Konsole: paste mode sends them their own paste key

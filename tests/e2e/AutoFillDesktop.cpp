@@ -4,9 +4,7 @@
 #include <QFile>
 #include <stdexcept>
 
-#include "cipher/Unit_Orvel_DESCrypt.h"
 #include "platform/base/AnsiCodePage.h"
-#include "tests/support/RunProgram.h"
 #include "tests/support/WaitUntil.h"
 
 // Xlib's macros come after every other header.
@@ -17,9 +15,6 @@ namespace tessavo::test {
 namespace {
 
 const QString kTargetTitle = QStringLiteral("autofill-target");
-const QString kDatabaseKey = QStringLiteral("Pw4r-Lq9t-Zx");
-const char* const kAccountKey = "40618253";
-constexpr int kRecordCopies = 8;
 
 [[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what); }
 
@@ -28,11 +23,6 @@ QProcessEnvironment environmentFor(const std::string& display) {
     environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     return environment;
-}
-
-QString sqlText(const QString& text) {
-    QString quoted = text;
-    return quoted.replace(u'\'', QStringLiteral("''"));
 }
 
 }  // namespace
@@ -89,15 +79,7 @@ void AutoFillDesktop::TearDown() {
 
 void AutoFillDesktop::storeRecord(const QString& account, const QString& password) {
     install();
-    const QString cipher = QString::fromStdString(cipher::DesEncryptToHex(platform::toAnsi(password), kAccountKey));
-    QString statements;
-    for (int copy = 0; copy < kRecordCopies; ++copy) {
-        statements += QStringLiteral(
-                          "Insert into data (分类,标题,网址,帐号,密码,备注) values "
-                          "('test','site %1','https://example.org','%2','%3','');\n")
-                          .arg(QString::number(copy), sqlText(account), cipher);
-    }
-    home().runSql(statements);
+    home().storeRecordCopies(account, password);
 }
 
 void AutoFillDesktop::savePasteMode() {
@@ -114,18 +96,7 @@ XWindowId AutoFillDesktop::startAndChooseRecord() {
     return main;
 }
 
-bool AutoFillDesktop::recordChosen() {
-    // A click on the grid raises the record's use counter: once it shows, the editor holds it.
-    // The shell reads a copy: its read lock on the file itself would make the program's update
-    // fail with "database is locked" when the two meet.
-    const QString copy = QDir(home().homeDir()).filePath(QStringLiteral("chosen-check.udb"));
-    QFile::remove(copy);
-    if (!QFile::copy(home().databasePath(), copy)) return false;
-    const QString script = QStringLiteral("PRAGMA key='%1';\nselect sum(统计) from data;\n").arg(kDatabaseKey);
-    const ProgramRun shell = runProgram(QStringLiteral("sqlcipher"), {"-batch", copy}, script.toUtf8());
-    const QList<QByteArray> lines = shell.standardOutput.trimmed().split('\n');
-    return shell.exitCode == 0 && !lines.isEmpty() && lines.last().trimmed().toLongLong() > 0;
-}
+bool AutoFillDesktop::recordChosen() { return home().recordChosen(); }
 
 void AutoFillDesktop::chooseRecord(XWindowId main) {
     clickInWindow(main, fillPlace::kGridRows);

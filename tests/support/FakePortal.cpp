@@ -1,10 +1,9 @@
 #include "tests/support/FakePortal.h"
 
-#include <gtest/gtest.h>
-
 #include <QDBusMessage>
 #include <QProcessEnvironment>
 #include <atomic>
+#include <stdexcept>
 
 namespace tessavo::test {
 namespace {
@@ -22,7 +21,10 @@ FakePortal::FakePortal(Offers offers) : offers_(offers), connectionName_(connect
     running_ = startBus() && startPortal(offers);
     if (running_) bus_ = QDBusConnection::connectToBus(QString::fromUtf8(address_), connectionName_);
     running_ = running_ && bus_.isConnected();
-    if (!running_) ADD_FAILURE() << "the private bus with the fake portal did not come up";
+    if (!running_) {
+        QDBusConnection::disconnectFromBus(connectionName_);
+        throw std::runtime_error("the private bus with the fake portal did not come up");
+    }
 }
 
 FakePortal::~FakePortal() {
@@ -67,8 +69,9 @@ QDBusMessage FakePortal::control(const QString& method, const QVariantList& argu
                                                        QStringLiteral("org.tessavo.FakePortal"), method);
     call.setArguments(arguments);
     const QDBusMessage reply = bus_.call(call);
-    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage)
-        << "the fake portal's " << method.toStdString() << ": " << reply.errorMessage().toStdString();
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        throw std::runtime_error("the fake portal's " + method.toStdString() + ": " +
+                                 reply.errorMessage().toStdString());
     return reply;
 }
 
@@ -78,6 +81,11 @@ QStringList FakePortal::logOf(const QString& prefix) {
     QStringList lines = log();
     lines.removeIf([&](const QString& line) { return !line.startsWith(prefix); });
     return lines;
+}
+
+std::chrono::steady_clock::time_point FakePortal::lastKeyTime() {
+    const qint64 nanoseconds = control(QStringLiteral("LastKeyTime")).arguments().value(0).toLongLong();
+    return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(nanoseconds));
 }
 
 void FakePortal::setStartAnswer(uint code) { control(QStringLiteral("SetStartAnswer"), {code}); }

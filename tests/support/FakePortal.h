@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 
 namespace tessavo::test {
 
@@ -25,13 +26,15 @@ public:
         uint remoteDesktopVersion = 1;  // from 2 on: persist_mode and restore tokens
     };
 
+    // Throws std::runtime_error when the bus or the fake does not come up.
     explicit FakePortal(Offers offers);
     FakePortal() : FakePortal(Offers{}) {}
     ~FakePortal();
     FakePortal(const FakePortal&) = delete;
     FakePortal& operator=(const FakePortal&) = delete;
 
-    // Whether the bus and the fake came up; a test that cannot start them fails.
+    // Whether the bus and the fake came up: the constructor throws std::runtime_error when they
+    // do not, and so does a call of the fake's control object that fails.
     bool running() const { return running_; }
     const QByteArray& address() const { return address_; }
     QDBusConnection& bus() { return bus_; }
@@ -41,6 +44,8 @@ public:
     QStringList log();
     // The lines of the log that start with the prefix ("keysym").
     QStringList logOf(const QString& prefix);
+    // When the fake took the last key event (on the steady clock, which every process shares).
+    std::chrono::steady_clock::time_point lastKeyTime();
     // The answer code of the next Start: 0 granted, 1 the user said no, 2 otherwise, kNoAnswer
     // while the user has not answered.
     static constexpr uint kNoAnswer = 0xFFFFFFFF;

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <stdexcept>
 
+#include "cipher/Unit_Orvel_DESCrypt.h"
+#include "platform/base/AnsiCodePage.h"
 #include "tests/support/RunProgram.h"
 
 namespace tessavo::test {
@@ -11,6 +13,8 @@ namespace {
 
 // The database password, as the sqlcipher shell takes it.
 const QString kDatabaseKey = QStringLiteral("Pw4r-Lq9t-Zx");
+const char* const kAccountKey = "40618253";
+constexpr int kRecordCopies = 8;
 
 void makeDirectory(const QString& path, QFileDevice::Permissions permissions = {}) {
     if (!QDir().mkpath(path)) throw std::runtime_error("cannot make " + path.toStdString());
@@ -27,6 +31,11 @@ void makeInitialDatabase(const QString& binDir, const QString& appDir) {
     const ProgramRun init = runProgram(QDir(binDir).filePath(QStringLiteral("tessavo-db")), {"init", appDir});
     if (!init.finished || init.exitCode != 0)
         throw std::runtime_error("tessavo-db init failed: " + init.standardError.toStdString());
+}
+
+QString sqlText(const QString& text) {
+    QString quoted = text;
+    return quoted.replace(u'\'', QStringLiteral("''"));
 }
 
 QString readText(const QString& path) {
@@ -65,6 +74,31 @@ void ProgramHome::runSql(const QString& statements) const {
     const ProgramRun shell = runProgram(QStringLiteral("sqlcipher"), {"-batch", databasePath()}, script.toUtf8());
     if (!shell.finished || shell.exitCode != 0 || !shell.standardError.isEmpty())
         throw std::runtime_error("the sqlcipher shell failed: " + shell.standardError.toStdString());
+}
+
+void ProgramHome::storeRecordCopies(const QString& account, const QString& password) const {
+    const QString cipher = QString::fromStdString(cipher::DesEncryptToHex(platform::toAnsi(password), kAccountKey));
+    QString statements;
+    for (int copy = 0; copy < kRecordCopies; ++copy) {
+        statements += QStringLiteral(
+                          "Insert into data (分类,标题,网址,帐号,密码,备注) values "
+                          "('test','site %1','https://example.org','%2','%3','');\n")
+                          .arg(QString::number(copy), sqlText(account), cipher);
+    }
+    runSql(statements);
+}
+
+bool ProgramHome::recordChosen() const {
+    // A click on the grid raises the record's use counter: once it shows, the editor holds it.
+    // The shell reads a copy: its read lock on the file itself would make the program's update
+    // fail with "database is locked" when the two meet.
+    const QString copy = QDir(homeDir_).filePath(QStringLiteral("chosen-check.udb"));
+    QFile::remove(copy);
+    if (!QFile::copy(databasePath(), copy)) return false;
+    const QString script = QStringLiteral("PRAGMA key='%1';\nselect sum(统计) from data;\n").arg(kDatabaseKey);
+    const ProgramRun shell = runProgram(QStringLiteral("sqlcipher"), {"-batch", copy}, script.toUtf8());
+    const QList<QByteArray> lines = shell.standardOutput.trimmed().split('\n');
+    return shell.exitCode == 0 && !lines.isEmpty() && lines.last().trimmed().toLongLong() > 0;
 }
 
 QStringList ProgramHome::shownBoxes() const {

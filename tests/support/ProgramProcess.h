@@ -39,6 +39,11 @@ public:
 
     // Runs statements through the sqlcipher shell on the database, opened with its password.
     void runSql(const QString& statements) const;
+    // Stores an account record several times over, so that a click anywhere among the first rows
+    // of the grid chooses it. The password is as the editor would store it (the key language).
+    void storeRecordCopies(const QString& account, const QString& password) const;
+    // Whether a record has been chosen (a use counter went up).
+    bool recordChosen() const;
 
     // The boxes the program has shown so far, one "title<TAB>text" each, oldest first.
     QStringList shownBoxes() const;

@@ -1,7 +1,5 @@
 #include "tests/support/X11Desktop.h"
 
-#include <gtest/gtest.h>
-
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <stdexcept>
@@ -288,12 +286,14 @@ void X11Desktop::xdotool(const QStringList& arguments) const {
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral("xdotool"), arguments);
     const bool done = process.waitForFinished(int(kPatience.count()));
-    if (!done) process.kill();
-    if (!done || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        ADD_FAILURE() << "xdotool " << arguments.join(u' ').toStdString()
-                      << " failed: " << process.readAllStandardError().toStdString();
+    if (!done) {
+        process.kill();
+        process.waitForFinished();
     }
-    process.waitForFinished();
+    if (!done || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        throw std::runtime_error("xdotool " + arguments.join(u' ').toStdString() +
+                                 " failed: " + process.readAllStandardError().toStdString());
+    }
 }
 
 QPoint X11Desktop::pointer() const {
@@ -311,7 +311,7 @@ QPoint X11Desktop::pointer() const {
 // xdotool's own --sync waits long when the pointer is there already.
 void X11Desktop::moveMouse(const QPoint& at) {
     xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-    if (!waitUntil([&] { return pointer() == at; })) ADD_FAILURE() << "the pointer did not move";
+    if (!waitUntil([&] { return pointer() == at; })) throw std::runtime_error("the pointer did not move");
 }
 
 void X11Desktop::click(const QPoint& at, int button) {

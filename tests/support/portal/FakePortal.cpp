@@ -2,7 +2,8 @@
 // org.freedesktop.portal.Desktop and answers RemoteDesktop and GlobalShortcuts as the
 // documentation describes, each request's Response signal sent before the call's reply (a
 // client that subscribes late misses it). Everything it is asked is written to a log that
-// tests read through its control object, where they also set the answer to Start (0xFFFFFFFF:
+// tests read through its control object (with the steady clock's time of the last key event, for
+// the benchmarks), where they also set the answer to Start (0xFFFFFFFF:
 // none ever comes), make the next Starts fail as on a desktop without a screen yet, and use a
 // bound shortcut. From RemoteDesktop version 2 on it remembers an answer for a session asked
 // with persist_mode 2 and gives a restore token; a later session that brings the last token it
@@ -20,6 +21,7 @@
 #include <QDBusVirtualObject>
 #include <QDateTime>
 #include <QStringList>
+#include <chrono>
 #include <cstdio>
 #include <string_view>
 
@@ -137,6 +139,7 @@ private:
                     .arg(member == QLatin1String("NotifyKeyboardKeysym") ? "keysym" : "keycode")
                     .arg(key, 0, 16)
                     .arg(state ? "down" : "up"));
+            lastKeyTime_ = std::chrono::steady_clock::now();
             return reply(message, {});
         }
         return refuse(message, QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"));
@@ -204,6 +207,10 @@ private:
     bool control(const QDBusMessage& message) {
         const QString member = message.member();
         if (member == QLatin1String("Log")) return reply(message, {log_});
+        if (member == QLatin1String("LastKeyTime")) {
+            const auto nanoseconds = std::chrono::nanoseconds(lastKeyTime_.time_since_epoch()).count();
+            return reply(message, {QVariant::fromValue(qlonglong(nanoseconds))});
+        }
         if (member == QLatin1String("SetStartAnswer")) {
             startAnswer_ = message.arguments().value(0).toUInt();
             return reply(message, {});
@@ -285,6 +292,7 @@ private:
     bool failKeys_ = false;  // every key event from now on fails, the session still standing
     uint startAnswer_ = 0;
     QStringList log_;
+    std::chrono::steady_clock::time_point lastKeyTime_;
 };
 
 }  // namespace
