@@ -98,6 +98,7 @@ void TForm1::buildTimers() {
     };
     Timer_CheckLogin = timer("Timer_CheckLogin", 1000);
     Timer_ClearClipbrd = timer("Timer_ClearClipbrd", 60000);
+    timedClipboard = std::make_unique<autofill::TimedClipboard>(*Timer_ClearClipbrd);
     Timer1 = timer("Timer1", 1000);
     Timer_CloseMe = timer("Timer_CloseMe", 1000);
     Timer1->start();
@@ -191,6 +192,9 @@ void TForm1::connectHandlers() {
     bindGuardedCall(ListBox_Class, &QListWidget::customContextMenuRequested, this,
                     [this](const QPoint& at) { PopupMenu2->popup(ListBox_Class->mapToGlobal(at)); });
     bindGuardedCall(DBGrid1, &QTableView::clicked, this, [this] { DBGrid1CellClick(); });
+    // What a fill types as the account is what the field shows, the user's edits included.
+    bindGuardedCall(Edit_ZhangHao, &QLineEdit::textChanged, this,
+                    [this](const QString& account) { chosenRecord.setAccount(account); });
 
     // Clicks into the keyword box and the filters of the password entries.
     searchkeyword->installEventFilter(this);

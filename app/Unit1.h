@@ -6,6 +6,7 @@
 
 #include "app/CategoryList.h"
 #include "app/Wiring.h"
+#include "autofill/ChosenRecord.h"
 
 class QAction;
 class QCheckBox;
@@ -34,6 +35,10 @@ class ResultTableModel;
 namespace tessavo::access {
 class TForm2;
 }  // namespace tessavo::access
+
+namespace tessavo::autofill {
+class TimedClipboard;
+}  // namespace tessavo::autofill
 
 namespace tessavo::app {
 
@@ -181,6 +186,14 @@ public:
     QAction* N5 = nullptr;
     QAction* N4 = nullptr;
     QAction* N3 = nullptr;
+
+    // ---- what the fills read and copy through -------------------------------------------
+    // The record chosen in the grid: set by a row's click, its account following the account
+    // field's edits, wiped by the editor reset.
+    autofill::ChosenRecord chosenRecord;
+    // The clipboard with its timed wipe on Timer_ClearClipbrd: the copy buttons and the fills'
+    // pastes copy through it, so one wipe covers them all.
+    std::unique_ptr<autofill::TimedClipboard> timedClipboard;
 
     // ---- handlers -----------------------------------------------------------------------
     // start-up and shutdown

@@ -113,6 +113,7 @@ void TForm1::DBGrid1MouseWheel(int delta) {
 
 void TForm1::DBGrid1CellClick() {
     const store::RecordFields row = store::chosenRowFields(*ADOQuery1);
+    chosenRecord.choose(row.帐号, row.密码);
     Edit_BianHao->setText(row.编号);
     chooseCategory(Edit_FenLei, row.分类);
     Edit_WangZhi->setText(row.网址);

@@ -81,7 +81,7 @@ void TForm1::Button3Click() {
 }
 
 // The pick list of categories has no edit part and keeps its choice; Edit_MiMa_Temp keeps the
-// last chosen password for the copy button.
+// last chosen password for the copy button. The fills have no record to fill any more.
 void TForm1::Button_ClearAllEditClick() {
     Edit_BianHao->clear();
     Edit_WangZhi->clear();
@@ -89,6 +89,7 @@ void TForm1::Button_ClearAllEditClick() {
     Edit_ZhangHao->clear();
     Edit_MiMa->clear();
     Memo_BeiZhu->clear();
+    chosenRecord.clear();
 }
 
 }  // namespace tessavo::app

@@ -1,8 +1,8 @@
 #include "app/Wiring.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <optional>
 
 #include "access/Unit_Login.h"
 #include "app/Unit1.h"
@@ -11,8 +11,13 @@
 namespace tessavo::app {
 
 autofill::AutoFillTargets autoFillTargetsOf(TForm1& main) {
-    return {main.Edit_ZhangHao,       main.Edit_MiMa_Temp,        main.ButtonCopyZhangHao,
-            main.ButtonCopyEdit_MiMa, main.RadioButton_IntoPass1, main.RadioButton_IntoPass2};
+    // The settings page's radio buttons are the typing mode; neither may be checked.
+    const auto typingMode = [&main]() -> std::optional<autofill::TypingMode> {
+        if (main.RadioButton_IntoPass1->isChecked()) return autofill::TypingMode::Paste;
+        if (main.RadioButton_IntoPass2->isChecked()) return autofill::TypingMode::Keystroke;
+        return std::nullopt;
+    };
+    return {&main.chosenRecord, main.timedClipboard.get(), typingMode};
 }
 
 access::MainWindowHooks loginHooksOf(TForm1& main) {

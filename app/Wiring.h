@@ -15,15 +15,22 @@
 //                                protected by the management password with the typed password.
 //   TForm1::Button_GeiClass      the category load. Clicked by the login window after a
 //                                successful login, and by the category commands.
-//   TForm1::ButtonCopyZhangHao,  the copy buttons. Clicked by the auto-fill hotkeys in paste
-//   TForm1::ButtonCopyEdit_MiMa  mode (see autofill/Fills.h: kFills).
 //   TForm1::ShowME               the tray menu's "显示窗口". Clicked by a tray click and by a
 //                                later start of the program (LaterStartClick).
 //
 // Hidden state holders (controls never shown, read and written by other handlers):
 //   TForm1::Edit_BianHao         编号 of the record last chosen in the grid; empty: none chosen.
-//   TForm1::Edit_MiMa_Temp       the decrypted password of that record; read by the hotkeys
-//                                and the password copy. The editor reset leaves it.
+//   TForm1::Edit_MiMa_Temp       the decrypted password of that record; read by the password
+//                                copy. The editor reset leaves it.
+//
+// What the auto-fill reads (autoFillTargetsOf, handed to the login window, which registers the
+// hotkeys):
+//   TForm1::chosenRecord         the record chosen in the grid as the fills read it: set by a
+//                                row's click, its account following Edit_ZhangHao's edits,
+//                                wiped by the editor reset (Button_ClearAllEdit).
+//   TForm1::timedClipboard       the clipboard with its 60-second wipe on Timer_ClearClipbrd;
+//                                the copy buttons and a fill's paste copy through it.
+//   RadioButton_IntoPass1/2      the typing mode, read at each fill.
 //   TForm1::EditVer              the version text, for the caption and the update address.
 //   TForm2::Edit_LoginPass_Temp  the logged-in mark: non-empty since the last successful login;
 //                                hiding the main window empties it.
@@ -54,7 +61,7 @@ enum StatusPanel : int {
     kClockPanel = 2,        // the clock, once a second
 };
 
-// What the hotkeys read and click on the main window.
+// What the fills read and copy through on the main window.
 autofill::AutoFillTargets autoFillTargetsOf(TForm1& main);
 // What the login window reaches on the main window.
 access::MainWindowHooks loginHooksOf(TForm1& main);

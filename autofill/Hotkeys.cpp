@@ -1,11 +1,8 @@
 #include "autofill/Hotkeys.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLatin1StringView>
-#include <QLineEdit>
-#include <QRadioButton>
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
@@ -17,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "autofill/ChosenRecord.h"
 #include "autofill/PasteKeys.h"
+#include "autofill/Unit_Clipbrd.h"
 #include "autofill/Unit_SendKey.h"
 #include "platform/base/Error.h"
 #include "platform/base/Logging.h"
@@ -43,7 +42,7 @@ constexpr std::size_t kFillCount = kFills.size();
 // told of already.
 std::array<int, kFillCount> hotkeyIds{};
 std::array<bool, kFillCount> refusalTold{};
-// What the last registration's fills read and click; none before the first login and after the release.
+// What the last registration's fills read and copy through; none before the first login and after the release.
 std::optional<AutoFillTargets> registeredTargets;
 
 bool hasHotkey(const Fill& fill) { return fill.hotkey.atomName != nullptr; }
@@ -171,12 +170,13 @@ QString nothingCanType(const MissingKeyboard& missing, bool pasting, RecordText 
            otherSession;
 }
 
-QLineEdit* fieldOf(RecordText text, const AutoFillTargets& targets) {
-    return text == RecordText::Account ? targets.account : targets.password;
-}
+bool pasteMode(const AutoFillTargets& targets) { return targets.typingMode() == TypingMode::Paste; }
 
-QAbstractButton* copyButtonOf(RecordText text, const AutoFillTargets& targets) {
-    return text == RecordText::Account ? targets.copyAccount : targets.copyPassword;
+bool keystrokeMode(const AutoFillTargets& targets) { return targets.typingMode() == TypingMode::Keystroke; }
+
+// A text of the chosen record put on the clipboard, which arms the wipe.
+void copyOfRecord(RecordText text, const AutoFillTargets& targets) {
+    targets.clipboard->copy(targets.record->text(text), true);
 }
 
 // The text of the fill's first text step: the one a user pastes by hand when nothing can type.
@@ -191,9 +191,9 @@ RecordText firstTextOf(const Fill& fill) {
 void tellNothingCanType(const MissingKeyboard& missing, const Fill& fill, const AutoFillTargets& targets) {
     qCDebug(lcAutofill, "nothing can type on the fill path %s: the fill is told, not sent",
             platform::fillPathName(platform::chosenFillPath()));
-    const bool pasting = targets.pasteMode->isChecked();
+    const bool pasting = pasteMode(targets);
     const RecordText text = firstTextOf(fill);
-    if (pasting) platform::trigger(copyButtonOf(text, targets));
+    if (pasting) copyOfRecord(text, targets);
     platform::inform(nothingCanType(missing, pasting, text));
 }
 
@@ -278,18 +278,15 @@ void serveThePaste() {
     loop.exec();
 }
 
-// Copies the field and sends the paste key of the program that has the focus; one that pastes the
-// primary selection finds the text there too (the clipboard wipe empties both). `instead`, where
-// given, is what goes to the clipboard in place of the field's text: what typing the field would
-// give. False, with no key sent, when the copy cannot reach the focused window.
-bool pasteThroughTheClipboard(QAbstractButton* copyButton, const QLineEdit* field, const QString* instead = nullptr) {
+// Copies the text through the timed clipboard (which arms the wipe) and sends the paste key of the
+// program that has the focus; one that pastes the primary selection finds the text there too (the
+// clipboard wipe empties both). False, with no key sent, when the copy cannot reach the focused window.
+bool pasteThroughTheClipboard(TimedClipboard& clipboard, const QString& text) {
     const PasteUnderWay underWay;
-    platform::trigger(copyButton);  // copies the field and arms the clipboard wipe
-    if (instead) platform::clipboard().setText(*instead, true);
+    clipboard.copy(text, true);
     const std::optional<platform::WindowClass> focused = platform::focusedWindow().focusedWindowClass();
     const PasteKey pasteKey = pasteKeyFor(focused);
-    if (pastesPrimarySelection(pasteKey))
-        platform::clipboard().setPrimaryText(instead ? *instead : field->text(), true);
+    if (pastesPrimarySelection(pasteKey)) platform::clipboard().setPrimaryText(text, true);
     // An X11 window reads our X11 clipboard itself; any other pastes the desktop's, which a
     // Wayland desktop takes from ours only when it asks for it: a Ctrl+V before gets the old one.
     if (!focused && !platform::clipboard().waitUntilTheDesktopHasIt(kDesktopClipboardWait)) {
@@ -349,7 +346,7 @@ QString lacksCharactersAndCannotPaste(const std::u16string& lacking) {
 }
 
 const char* modeName(const AutoFillTargets& targets) {
-    return targets.pasteMode->isChecked() ? "paste" : targets.keystrokeMode->isChecked() ? "keystrokes" : "nothing";
+    return pasteMode(targets) ? "paste" : keystrokeMode(targets) ? "keystrokes" : "nothing";
 }
 
 std::size_t stepCount(const Fill& fill) {
@@ -358,11 +355,11 @@ std::size_t stepCount(const Fill& fill) {
     return count;
 }
 
-// Pastes one text of the fill (or `instead` of it); a later step waits until the window has had
-// it. False when the paste cannot arrive: the fill stops there.
+// Pastes one text of the fill (or `instead` of it: what typing it would give); a later step waits
+// until the window has had it. False when the paste cannot arrive: the fill stops there.
 bool pasteStep(const Fill& fill, std::size_t step, const AutoFillTargets& targets, const QString* instead = nullptr) {
-    const RecordText text = fill.steps[step].text;
-    if (!pasteThroughTheClipboard(copyButtonOf(text, targets), fieldOf(text, targets), instead)) return false;
+    const QString text = instead ? *instead : targets.record->text(fill.steps[step].text);
+    if (!pasteThroughTheClipboard(*targets.clipboard, text)) return false;
     if (step + 1 < stepCount(fill)) serveThePaste();
     return true;
 }
@@ -400,7 +397,7 @@ void typeSteps(const Fill& fill, const AutoFillTargets& targets) {
     } wipeAtEnd{lacking, pasted};
     for (std::size_t i = 0; i < count; ++i) {
         if (fill.steps[i].kind != FillStep::Kind::Text) continue;
-        const QString text = fieldOf(fill.steps[i].text, targets)->text();
+        const QString text = targets.record->text(fill.steps[i].text);
         lacking[i] = charactersTheKeyboardLacks(text);
         if (lacking[i].empty()) continue;
         std::optional<std::u16string> characters = TextTypedAsCharacters(text);
@@ -426,7 +423,7 @@ void typeSteps(const Fill& fill, const AutoFillTargets& targets) {
             }
         } else {
             letGoOfTheHotkey();
-            const QString text = fieldOf(step.text, targets)->text();
+            const QString text = targets.record->text(step.text);
             // A Chinese input method would turn the letters into candidates: direct input for the burst.
             const platform::DirectInputScope directInput(platform::inputMethod(), platform::keyboard(),
                                                          static_cast<std::size_t>(text.size()));
@@ -442,14 +439,14 @@ void runFill(const Fill& fill, const AutoFillTargets& targets) {
     // follows this one whole, not in the middle of its steps.
     std::optional<PasteUnderWay> underWay;
     if (stepCount(fill) > 1) underWay.emplace();
-    if (targets.pasteMode->isChecked()) pasteSteps(fill, targets);
-    if (targets.keystrokeMode->isChecked()) typeSteps(fill, targets);
+    if (pasteMode(targets)) pasteSteps(fill, targets);
+    if (keystrokeMode(targets)) typeSteps(fill, targets);
     qCDebug(lcAutofill, "the fill is over");
 }
 
 // A record without a password cannot have its account name filled either.
 bool recordChosen(const AutoFillTargets& targets) {
-    if (!targets.account->text().isEmpty() && !targets.password->text().isEmpty()) return true;
+    if (targets.record->chosen()) return true;
     platform::inform(chooseRecordFirst());
     return false;
 }
@@ -532,7 +529,7 @@ void ReleaseAutoFillHotkeys() {
         if (hasHotkey(kFills[i])) platform::GlobalDeleteAtom(static_cast<std::uint16_t>(hotkeyIds[i]));
     hotkeyIds.fill(0);
     refusalTold.fill(false);
-    fillsAfterThePaste.clear();  // their fields may go with the window
+    fillsAfterThePaste.clear();  // their record may go with the window
     registeredTargets = {};
 }
 

@@ -2,23 +2,23 @@
 
 #include <QStringView>
 #include <cstddef>
+#include <functional>
+#include <optional>
 
 #include "autofill/Fills.h"
-
-class QAbstractButton;
-class QLineEdit;
-class QRadioButton;
+#include "autofill/TypingMode.h"
 
 namespace tessavo::autofill {
 
-// What the hotkey handler reads and clicks on the main window.
+class ChosenRecord;
+class TimedClipboard;
+
+// What a fill reads and copies through: the record chosen in the grid, the clipboard with its
+// timed wipe, and the typing mode the settings page shows (none while neither mode is checked).
 struct AutoFillTargets {
-    QLineEdit* account = nullptr;             // Edit_ZhangHao
-    QLineEdit* password = nullptr;            // Edit_MiMa_Temp
-    QAbstractButton* copyAccount = nullptr;   // ButtonCopyZhangHao
-    QAbstractButton* copyPassword = nullptr;  // ButtonCopyEdit_MiMa
-    QRadioButton* pasteMode = nullptr;        // RadioButton_IntoPass1
-    QRadioButton* keystrokeMode = nullptr;    // RadioButton_IntoPass2
+    const ChosenRecord* record = nullptr;
+    TimedClipboard* clipboard = nullptr;
+    std::function<std::optional<TypingMode>()> typingMode;
 };
 
 // Identifiers of the two hotkeys, the values of the atoms "8" and "9": 0 until the first
@@ -33,9 +33,10 @@ int HotkeyPasswordId();
 // hotkeys are registered anew. Where the desktop offers shortcuts of its own, every fill is bound
 // there too (once), and a use of one does what FillAsIfPressed does.
 void RegisterAutoFillHotkeys(const AutoFillTargets& targets);
-// Checks that the editor holds an account name and a password (else the message
+// Checks that a record is chosen, with an account name and a password (else the message
 // "请先选择一组帐号,才能自动输入账户密码.!"), then runs the steps of the hotkey's fill into the
-// focused window: each text in paste mode through its copy button and Ctrl+V, in keystroke mode
+// focused window: each text of the record in paste mode copied through the timed clipboard (which
+// arms its wipe) and pasted with Ctrl+V, in keystroke mode
 // through SendKeyString; each key pressed as itself. Any other identifier does nothing after the
 // checks.
 void HotkeyMessage(int id, const AutoFillTargets& targets);

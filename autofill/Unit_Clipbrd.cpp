@@ -1,5 +1,7 @@
 #include "autofill/Unit_Clipbrd.h"
 
+#include <QTimer>
+
 #include "platform/base/Error.h"
 #include "platform/desktop/Clipboard.h"
 
@@ -52,5 +54,22 @@ TClipboard& ClipboardInstance() {
     if (!instance) instance = new TClipboard;
     return *instance;
 }
+
+TimedClipboard::TimedClipboard(QTimer& wipeTimer, std::chrono::milliseconds wipeAfter) : wipeTimer_(wipeTimer) {
+    wipeTimer_.setInterval(wipeAfter);
+}
+
+void TimedClipboard::copy(const QString& text, bool secret) {
+    platform::clipboard().setText(text, secret);
+    // A pending wipe keeps its time: it still comes one interval after the copy that armed it.
+    if (!wipeTimer_.isActive()) wipeTimer_.start();
+}
+
+void TimedClipboard::wipeWhenDue() {
+    ClipboardInstance().Clear();  // on failure the timer stays armed and tries again
+    wipeTimer_.stop();
+}
+
+bool TimedClipboard::wipePending() const { return wipeTimer_.isActive(); }
 
 }  // namespace tessavo::autofill

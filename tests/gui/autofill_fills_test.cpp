@@ -1,10 +1,14 @@
 // Every fill of the table, asked for by its name as `tessavo --fill NAME` asks after a login, in
-// both typing modes: each text through the key language or the clipboard, each key as the key it
-// is. The keyboard and the clipboard record instead of reaching the system.
+// both typing modes: each text of the record chosen in the grid through the key language or the
+// clipboard, each key as the key it is. The keyboard and the clipboard record instead of reaching
+// the system.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <ostream>
 #include <string>
@@ -13,7 +17,8 @@
 #include "app/Unit1.h"
 #include "autofill/Fills.h"
 #include "autofill/Hotkeys.h"
-#include "tests/support/ProgramFixture.h"
+#include "platform/desktop/Guard.h"
+#include "tests/support/AccountPage.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingClipboard.h"
 #include "tests/support/RecordingHotkeys.h"
@@ -35,16 +40,18 @@ struct FillCase {
 
 void PrintTo(const FillCase& c, std::ostream* out) { *out << c.name; }
 
-class Fills : public test::ProgramFixture, public ::testing::WithParamInterface<FillCase> {
+const QString kChooseFirst = QStringLiteral("请先选择一组帐号,才能自动输入账户密码.!");
+
+class Fills : public test::AccountPage, public ::testing::WithParamInterface<FillCase> {
 protected:
     void SetUp() override {
-        ProgramFixture::SetUp();
+        AccountPage::SetUp();
         hotkeys->timeline = &keyboard->timeline;  // the hotkey's grab let go of shows among the keys
         logIn();
-        main().Edit_ZhangHao->setText(QStringLiteral("alice"));
-        main().Edit_MiMa->setText(QStringLiteral("not-this-field"));
-        main().Edit_MiMa_Temp->setText(QStringLiteral("Pw-9 x"));
+        chooseRecord(QStringLiteral("alice"), QStringLiteral("Pw-9 x"));
     }
+
+    bool fill() { return autofill::FillNamed(QString::fromLatin1(GetParam().name)); }
 
     test::ScopedRecordingKeyboard keyboard;
     test::ScopedRecordingHotkeys hotkeys;
@@ -54,7 +61,7 @@ protected:
 
 TEST_P(Fills, KeystrokeModeTypesTheTextsAndPressesTheKeys) {
     main().RadioButton_IntoPass2->click();
-    ASSERT_TRUE(autofill::FillNamed(QString::fromLatin1(GetParam().name)));
+    ASSERT_TRUE(fill());
 
     EXPECT_EQ(keyboard->typedText(), GetParam().typed);
     EXPECT_TRUE(keyboard->keysDown().empty());
@@ -63,24 +70,70 @@ TEST_P(Fills, KeystrokeModeTypesTheTextsAndPressesTheKeys) {
     EXPECT_TRUE(dialogs->take().empty());
 }
 
+// The paste copies through the clipboard's own timed wipe: no copy button is clicked (nor its
+// field's text selected), and the one wipe is armed all the same.
 TEST_P(Fills, PasteModePastesEachTextWithTheKeysBetween) {
     main().RadioButton_IntoPass1->click();
-    ASSERT_TRUE(autofill::FillNamed(QString::fromLatin1(GetParam().name)));
+    QSignalSpy accountCopies(main().ButtonCopyZhangHao, &QPushButton::clicked);
+    QSignalSpy passwordCopies(main().ButtonCopyEdit_MiMa, &QPushButton::clicked);
+    ASSERT_TRUE(fill());
 
     EXPECT_EQ(clipboard->calls, GetParam().copies);
     EXPECT_EQ(keyboard->timelineText(), GetParam().pasteTimeline);
     EXPECT_TRUE(keyboard->keysDown().empty());
     EXPECT_TRUE(main().Timer_ClearClipbrd->isActive());
+    EXPECT_EQ(accountCopies.count() + passwordCopies.count(), 0);
+    EXPECT_FALSE(main().Edit_ZhangHao->hasSelectedText());
+    EXPECT_TRUE(dialogs->take().empty());
+
+    QMetaObject::invokeMethod(main().Timer_ClearClipbrd, "timeout");  // the 60 seconds are up
+    EXPECT_TRUE(clipboard->text.isEmpty());
+    EXPECT_FALSE(main().Timer_ClearClipbrd->isActive());
+}
+
+// What the user typed into the account field after the choice is what a fill types.
+TEST_P(Fills, TheAccountFieldEditedByHandIsWhatIsFilled) {
+    main().RadioButton_IntoPass2->click();
+    QLineEdit* account = main().Edit_ZhangHao;
+    account->setFocus();
+    account->end(false);
+    QTest::keyClicks(account, QStringLiteral("2"));
+    ASSERT_EQ(account->text(), QStringLiteral("alice2"));
+
+    ASSERT_TRUE(fill());
+
+    std::string typed = GetParam().typed;
+    if (const std::size_t at = typed.find("alice"); at != std::string::npos) typed.insert(at + 5, "2");
+    EXPECT_EQ(keyboard->typedText(), typed);
+}
+
+// The editor reset (after a refresh, a category's choice, an add, a change, a delete) leaves no
+// record to fill, also once an account name is typed into the emptied field; a row's click
+// chooses one again.
+TEST_P(Fills, ThePageResetLeavesNoRecordToFill) {
+    main().RadioButton_IntoPass2->click();
+    platform::trigger(main().Button_ClearAllEdit);
+    ASSERT_TRUE(fill());
+    EXPECT_EQ(dialogs->takeTexts(), std::vector<QString>{kChooseFirst});
+
+    QTest::keyClicks(main().Edit_ZhangHao, QStringLiteral("alice"));
+    ASSERT_TRUE(fill());
+    EXPECT_EQ(dialogs->takeTexts(), std::vector<QString>{kChooseFirst});
+    EXPECT_EQ(keyboard->timelineText(), "");
+    EXPECT_TRUE(clipboard->calls.empty());
+    EXPECT_FALSE(main().Timer_ClearClipbrd->isActive());
+
+    clickRow(0);
+    ASSERT_TRUE(fill());
+    EXPECT_EQ(keyboard->typedText(), GetParam().typed);
     EXPECT_TRUE(dialogs->take().empty());
 }
 
-TEST_P(Fills, WithoutAChosenRecordNothingIsFilledAndTheUserIsTold) {
-    main().Edit_MiMa_Temp->clear();
-    ASSERT_TRUE(autofill::FillNamed(QString::fromLatin1(GetParam().name)));
-
-    EXPECT_EQ(dialogs->takeTexts(), std::vector<QString>{QStringLiteral("请先选择一组帐号,才能自动输入账户密码.!")});
+TEST_P(Fills, ARefreshOfTheListingLeavesNoRecordToFill) {
+    platform::trigger(main().Button_Refresh);
+    ASSERT_TRUE(fill());
+    EXPECT_EQ(dialogs->takeTexts(), std::vector<QString>{kChooseFirst});
     EXPECT_EQ(keyboard->timelineText(), "");
-    EXPECT_TRUE(clipboard->calls.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFill, Fills,

@@ -19,7 +19,7 @@
 #include "platform/keyboard/GlobalAtoms.h"
 #include "platform/keyboard/GlobalHotkeys.h"
 #include "platform/keyboard/Keyboard.h"
-#include "tests/support/ProgramFixture.h"
+#include "tests/support/AccountPage.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingClipboard.h"
 #include "tests/support/RecordingFocusedWindow.h"
@@ -39,21 +39,16 @@ const QString kChooseFirst = QStringLiteral("请先选择一组帐号,才能自�
 
 std::uint8_t arrowOf(Hotkey hotkey) { return hotkey == Hotkey::Account ? vk::Left : vk::Right; }
 
-class AutoFill : public test::ProgramFixture {
+class AutoFill : public test::AccountPage {
 protected:
     void SetUp() override {
-        ProgramFixture::SetUp();
+        AccountPage::SetUp();
         hotkeys->timeline = &keyboard->timeline;
         inputMethod->timeline = &keyboard->timeline;
     }
 
-    // What a click on a grid row leaves in the editor; the visible password field holds
-    // something else, so a copy from it would show.
-    void choose(const QString& account, const QString& password) {
-        main().Edit_ZhangHao->setText(account);
-        main().Edit_MiMa->setText(QStringLiteral("not-this-field"));
-        main().Edit_MiMa_Temp->setText(password);
-    }
+    // A click on the grid row of a record with this account and password.
+    void choose(const QString& account, const QString& password) { chooseRecord(account, password); }
 
     void useMode(Mode mode) {
         (mode == Mode::Paste ? main().RadioButton_IntoPass1 : main().RadioButton_IntoPass2)->click();
@@ -166,9 +161,9 @@ INSTANTIATE_TEST_SUITE_P(EmptyFields, AutoFillChecks,
 
 TEST_F(AutoFill, TheMessageComesAlsoWhileTheWindowIsHidden) {
     logIn();
+    choose(QString(), QStringLiteral("pw"));
     platform::trigger(main().HideME);
     ASSERT_FALSE(main().isVisible());
-    choose(QString(), QStringLiteral("pw"));
 
     press(Hotkey::Account);
 
@@ -199,19 +194,20 @@ TEST_F(AutoFill, AnotherIdentifierDoesNothingAfterTheChecks) {
 
 class AutoFillModes : public AutoFill, public ::testing::WithParamInterface<Hotkey> {
 protected:
+    // The chosen record's text the hotkey fills.
     QString fieldText() {
         return (GetParam() == Hotkey::Account ? main().Edit_ZhangHao : main().Edit_MiMa_Temp)->text();
     }
 };
 
-TEST_P(AutoFillModes, PasteModeCopiesTheFieldWaitsAndSendsCtrlVWithVHeld) {
+TEST_P(AutoFillModes, PasteModeCopiesTheRecordsTextWaitsAndSendsCtrlVWithVHeld) {
     logIn();
     choose(QStringLiteral("alice@example.org"), QStringLiteral("Pw-9 x"));
     useMode(Mode::Paste);
 
     press(GetParam());
 
-    // The copy button's own work: the whole field, marked secret, and the wipe armed.
+    // The whole text, marked secret, and the wipe armed.
     EXPECT_EQ(clipboard->calls, std::vector<std::string>{"text " + fieldText().toStdString() + " (secret)"});
     EXPECT_TRUE(main().Timer_ClearClipbrd->isActive());
     EXPECT_EQ(keyboard->timelineText(), "sleep 800 ungrab modifiers 2000 begin Ctrl↓ V↓ sleep 300 V↑ Ctrl↑ end");

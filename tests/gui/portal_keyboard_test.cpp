@@ -30,6 +30,7 @@
 #include "platform/portal/PortalProbe.h"
 #include "platform/portal/PortalShortcuts.h"
 #include "platform/wayland/WaylandKeymap.h"
+#include "tests/support/AccountPage.h"
 #include "tests/support/FakePortal.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/QtPrinters.h"
@@ -298,11 +299,11 @@ TEST(PortalProbe, TheVersionPropertyTellsWhatThePortalOffers) {
 
 // ---- the fill through the program --------------------------------------------------------
 
-class PortalFill : public test::ProgramFixture {
+class PortalFill : public test::AccountPage {
 protected:
     void SetUp() override {
         ASSERT_TRUE(portal.running());
-        ProgramFixture::SetUp();
+        AccountPage::SetUp();
     }
 
     // With the portal's keyboard and shortcuts as the program's: the login binds the shortcuts,
@@ -318,8 +319,7 @@ protected:
         }
         logIn();
         ASSERT_TRUE(QTest::qWaitFor([&] { return (*shortcuts)->bound(); }, kPatienceMilliseconds));
-        main().Edit_ZhangHao->setText(QStringLiteral("zhang"));
-        main().Edit_MiMa_Temp->setText(QStringLiteral("Pé1"));
+        chooseRecord(QStringLiteral("zhang"), QStringLiteral("Pé1"));
         main().RadioButton_IntoPass2->click();
     }
 
@@ -482,7 +482,7 @@ TEST_F(PortalFill, ATextWithACharacterTheLayoutLacksIsPastedWholeOrNotTypedAtAll
                "当前窗口才粘贴得到）。为免只输入一部分，什么也没有输入。请注销后登录 X11 会话再自动输入。"}}) {
         SCOPED_TRACE(c.password);
         const QString password = QString::fromUtf8(c.password);
-        main().Edit_MiMa_Temp->setText(password);
+        chooseRecord(QStringLiteral("zhang"), password);
         clipboard->text.clear();
         clipboard->desktopTakesIt = c.desktopTakesCopies;
         const qsizetype before = portal.logOf(QStringLiteral("keysym")).size();
@@ -505,7 +505,7 @@ TEST_F(PortalFill, ATextWithACharacterTheLayoutLacksIsPastedWholeOrNotTypedAtAll
 // (another shortcut, another fill command) comes after the paste, never in the middle of it.
 TEST_F(PortalFill, AFillAskedForWhileAPasteAwaitsTheDesktopFollowsIt) {
     logInWithThePortal(true, "us");
-    main().Edit_MiMa_Temp->setText(QStringLiteral("Pé中x"));  // pasted: the layout lacks é and 中
+    chooseRecord(QStringLiteral("zhang"), QStringLiteral("Pé中x"));  // pasted: the layout lacks é and 中
     bool askedOnce = false;
     clipboard->whileTheDesktopIsAwaited = [&] {
         if (std::exchange(askedOnce, true)) return;
@@ -552,14 +552,14 @@ TEST_F(PortalFill, AFillWhileTheDesktopAsksOrAfterItEndedTheSessionSaysSo) {
 
 // Asking the keyboard whether it may type must not move the failure of a keyboard that cannot be
 // made at all (no X display to type on): paste mode still copies first, then the error is shown.
-class KeyboardThatCannotBeMade : public test::ProgramFixture {
+class KeyboardThatCannotBeMade : public test::AccountPage {
 protected:
     void SetUp() override {
         previous_ = platform::installKeyboard(nullptr);  // the real one, made on first use
-        ProgramFixture::SetUp();
+        AccountPage::SetUp();
     }
     void TearDown() override {
-        ProgramFixture::TearDown();
+        AccountPage::TearDown();
         platform::installKeyboard(std::move(previous_));
     }
 
@@ -574,8 +574,7 @@ private:
 
 TEST_F(KeyboardThatCannotBeMade, PasteModeCopiesAndThenShowsTheError) {
     logIn();
-    main().Edit_ZhangHao->setText(QStringLiteral("zhang"));
-    main().Edit_MiMa_Temp->setText(QStringLiteral("secret"));
+    chooseRecord(QStringLiteral("zhang"), QStringLiteral("secret"));
     main().RadioButton_IntoPass1->click();
     ASSERT_TRUE(hotkeys->press(platform::ModControl, platform::vk::Right));
     EXPECT_EQ(clipboard->text, QStringLiteral("secret"));

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
 
 #include "app/Unit1.h"
+#include "platform/desktop/Guard.h"
 #include "store/Connection.h"
 
 namespace tessavo::test {
@@ -51,6 +53,19 @@ void AccountPage::clickRow(int row) {
     const QModelIndex cell = grid->model()->index(row, 0);
     grid->scrollTo(cell);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+}
+
+void AccountPage::chooseRecord(const QString& account, const QString& password) {
+    PlainRecord record;
+    record.分类 = QStringLiteral("常用");
+    record.标题 = QStringLiteral("chosen");
+    record.帐号 = account;
+    record.密码 = password;
+    const std::vector<qint64> stored = storeRecords(connection(), {record});
+    platform::trigger(main().Button_Refresh);
+    const int row = static_cast<int>(gridColumn(0).indexOf(QString::number(stored.front())));
+    ASSERT_GE(row, 0) << "the stored record is not listed";
+    clickRow(row);
 }
 
 void AccountPage::clickCategory(const QString& name) {

@@ -37,6 +37,9 @@ protected:
 
     // A left click on the first shown cell of a grid row (0-based).
     void clickRow(int row);
+    // A record with this account and password stored behind the program's back, listed by the
+    // refresh and chosen by a click on its row, as a user chooses the record a fill types.
+    void chooseRecord(const QString& account, const QString& password);
     // A left click on the entry of the category list with this text.
     void clickCategory(const QString& name);
     // One wheel event on the grid with this vertical angle delta.
