@@ -261,8 +261,8 @@ int FigureTable::print(std::ostream& out) const {
         out << "Fill rows: from the start of `tessavo --fill password` to the last key event of the password at the "
                "receiver (an X window; on sway one through Xwayland; the fake portal's own record), 16 characters, "
                "\"2 lacking\" with e-acute and a CJK character the US layout lacks; cpu: the fill command's and the "
-               "running program's. Baselines: the path's plain tool typing the same text into the same receiver; on "
-               "the portal the fill command's own round trip, where no program runs.\n";
+               "running program's. Baselines: the path's plain tool typing the same text into the same receiver (as "
+               "many keys); on the portal the fill command's own round trip, where no program runs.\n";
     }
     printRow(out, {"Figure", "Size", "Value", "Baseline", "Baseline value", "Ratio", "Target", "Met"});
     int missed = 0;

@@ -152,7 +152,9 @@ private:
     std::unique_ptr<test::KeyReceiver> receiver_;
 };
 
-// XTest on an X server, into an X window; the baseline is xdotool typing the same text.
+// XTest on an X server, into an X window; the baseline is xdotool typing the same text, which
+// arrives when as many keys as it has characters have been pressed and let go: xdotool takes a
+// key lent for a character back at once, and the receiver may read it after that.
 class X11Path final : public FillPath {
 public:
     explicit X11Path(FillPassword password) : text_(passwordText(password)), desktop_(password, {}) {}
@@ -175,7 +177,7 @@ public:
             runTool({QStringLiteral("xdotool"), QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("0"),
                      QStringLiteral("--"), text_},
                     environment);
-            return receiver.waitForText(text_, kPatience);
+            return receiver.waitForStrokes(int(text_.toUcs4().size()), kPatience);
         });
     }
 
@@ -246,7 +248,8 @@ private:
 
 // The program runs through Xwayland as the user of the session; its virtual keyboard types into
 // an X window of the same Xwayland, which sees the keys as any X program of the session does.
-// The baseline is wtype, a virtual keyboard of its own, typing the same text.
+// The baseline is wtype, a virtual keyboard of its own, typing the same text (counted in keys,
+// as xdotool's).
 class WlrootsPath final : public FillPath {
 public:
     explicit WlrootsPath(FillPassword password) : text_(passwordText(password)) {
@@ -286,7 +289,7 @@ public:
         return measured(0, [&] {
             runTool(session_->asSessionUser({QStringLiteral("wtype"), QStringLiteral("--"), text_}),
                     session_->clientEnvironment());
-            return receiver_->waitForText(text_, kPatience);
+            return receiver_->waitForStrokes(int(text_.toUcs4().size()), kPatience);
         });
     }
 

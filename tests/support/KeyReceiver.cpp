@@ -72,12 +72,20 @@ void KeyReceiver::clear() {
 }
 
 KeyReceiver::Clock::time_point KeyReceiver::waitForText(const QString& expected, std::chrono::milliseconds timeout) {
+    return waitFor([&] { return trail_.text() == expected; }, "\"" + expected.toStdString() + "\"", timeout);
+}
+
+KeyReceiver::Clock::time_point KeyReceiver::waitForStrokes(int count, std::chrono::milliseconds timeout) {
+    return waitFor([&] { return trail_.strokes() == count; }, std::to_string(count) + " keys", timeout);
+}
+
+KeyReceiver::Clock::time_point KeyReceiver::waitFor(const std::function<bool()>& done, const std::string& expected,
+                                                    std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
-    const bool whole = arrived_.wait_for(lock, timeout, [&] { return trail_.text() == expected && trail_.allUp(); });
-    if (!whole) {
-        throw std::runtime_error("the receiver got \"" + trail_.text().toStdString() + "\"" +
-                                 (trail_.allUp() ? "" : " with keys still down") + " instead of \"" +
-                                 expected.toStdString() + "\"");
+    if (!arrived_.wait_for(lock, timeout, [&] { return done() && trail_.allUp(); })) {
+        throw std::runtime_error("the receiver got \"" + trail_.text().toStdString() + "\" (" +
+                                 std::to_string(trail_.strokes()) + " keys" +
+                                 (trail_.allUp() ? "" : ", some still down") + ") instead of " + expected);
     }
     return lastEvent_;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -36,8 +37,13 @@ public:
     // those key events arrived. Throws std::runtime_error, naming what did arrive, when that does
     // not happen within the time.
     Clock::time_point waitForText(const QString& expected, std::chrono::milliseconds timeout);
+    // The same for a number of keys pressed (modifiers aside), whatever they read as: a tool that
+    // takes a lent key back at once may leave a receiver reading it under the restored keymap.
+    Clock::time_point waitForStrokes(int count, std::chrono::milliseconds timeout);
 
 private:
+    Clock::time_point waitFor(const std::function<bool()>& done, const std::string& expected,
+                              std::chrono::milliseconds timeout);
     void receive();
 
     _XDisplay* display_ = nullptr;

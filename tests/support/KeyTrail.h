@@ -16,6 +16,7 @@ class KeyTrail {
 public:
     void press(std::uint32_t key, std::uint32_t keysym) {
         down_[key] = keysym;
+        if (!isModifier(keysym)) ++strokes_;
         if (isControl(keysym)) return;
         const std::uint32_t character = xkb_keysym_to_utf32(keysym);
         if (character < 0x20 || character == 0x7F) return;  // modifiers, function keys
@@ -26,12 +27,20 @@ public:
     void clear() {
         text_.clear();
         down_.clear();
+        strokes_ = 0;
     }
 
     const QString& text() const { return text_; }
     bool allUp() const { return down_.empty(); }
+    // The presses of keys other than modifiers, whatever they read as.
+    int strokes() const { return strokes_; }
 
 private:
+    // Shift, Ctrl, Alt and the like, and the level and group shifts.
+    static bool isModifier(std::uint32_t keysym) {
+        return (keysym >= XKB_KEY_Shift_L && keysym <= XKB_KEY_Hyper_R) ||
+               (keysym >= XKB_KEY_ISO_Lock && keysym <= XKB_KEY_ISO_Last_Group_Lock) || keysym == XKB_KEY_Mode_switch;
+    }
     static bool isControl(std::uint32_t keysym) { return keysym == XKB_KEY_Control_L || keysym == XKB_KEY_Control_R; }
     bool controlHeld() const {
         for (const auto& [key, keysym] : down_)
@@ -40,6 +49,7 @@ private:
     }
 
     QString text_;
+    int strokes_ = 0;
     std::map<std::uint32_t, std::uint32_t> down_;  // key -> its keysym when pressed
 };
 
