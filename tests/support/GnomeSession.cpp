@@ -104,11 +104,7 @@ void GnomeSession::warmUpKeyboard() {
 }
 
 GnomeSession::~GnomeSession() {
-    if (user_) {
-        user_->closeWriteChannel();  // the helper gives its device back and ends
-        if (!user_->waitForFinished(10000)) user_->kill();
-        user_.reset();
-    }
+    user_.reset();  // the helper gives its device back and ends
     x11_.reset();
     bus_.reset();
     waitForDocumentsUnmounted(dir_.path() + QStringLiteral("/run"));
@@ -164,22 +160,13 @@ bool GnomeSession::answerPortal(bool allow) {
 }
 
 void GnomeSession::startUser() {
-    const QStringList command = asSessionUser({kPython, kUserHelper, QStringLiteral("serve")});
-    user_ = std::make_unique<QProcess>();
-    user_->setProcessEnvironment(bus_->environment());
-    user_->setStandardErrorFile(dir_.path() + QStringLiteral("/logs/user.log"));
-    user_->start(command.front(), command.mid(1));
-    if (!user_->waitForStarted()) throw std::runtime_error("the user's helper does not start");
+    user_ = std::make_unique<LineHelper>(asSessionUser({kPython, kUserHelper, QStringLiteral("serve")}),
+                                         bus_->environment(), dir_.path() + QStringLiteral("/logs/user.log"),
+                                         "the user's helper");
 }
 
 void GnomeSession::user(const QString& command) {
-    user_->write(command.toUtf8() + '\n');
-    user_->waitForBytesWritten();
-    while (!user_->canReadLine()) {
-        if (!user_->waitForReadyRead(static_cast<int>(kPatience.count())))
-            throw std::runtime_error("the user's helper does not answer " + command.toStdString());
-    }
-    const QByteArray answer = user_->readLine().trimmed();
+    const QByteArray answer = user_->ask(command, kPatience);
     if (answer != "ok")
         throw std::runtime_error("the user could not " + command.toStdString() + ": " + answer.toStdString());
 }

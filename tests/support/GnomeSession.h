@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "tests/support/DesktopSessionBus.h"
+#include "tests/support/LineHelper.h"
 #include "tests/support/X11Desktop.h"
 
 namespace tessavo::test {
@@ -85,7 +86,7 @@ private:
     QString xDisplay_;
     QString xAuthority_;
     std::unique_ptr<X11Desktop> x11_;
-    std::unique_ptr<QProcess> user_;  // gnome_user.py serve: one device for the session's life
+    std::unique_ptr<LineHelper> user_;  // gnome_user.py serve: one device for the session's life
 };
 
 }  // namespace tessavo::test

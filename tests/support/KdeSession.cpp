@@ -96,11 +96,7 @@ KdeSession::KdeSession(const Options& options) {
 KdeSession::~KdeSession() {
     keyboard_.reset();
     pointer_.reset();
-    if (panel_) {
-        panel_->closeWriteChannel();  // the panel ends at the end of its commands
-        if (!panel_->waitForFinished(10000)) panel_->kill();
-        panel_.reset();
-    }
+    panel_.reset();  // the panel ends at the end of its commands
     bus_.reset();
     // The document portal the bus started unmounts its folder of the runtime directory only once
     // it has seen the bus go.
@@ -173,32 +169,18 @@ void KdeSession::watchActivations() {
 }
 
 void KdeSession::startPanel() {
-    const QStringList command = asSessionUser({kPython, kPanel, QStringLiteral("serve")});
-    panel_ = std::make_unique<QProcess>();
-    panel_->setProcessEnvironment(bus_->environment());
-    panel_->setStandardErrorFile(dir_.path() + QStringLiteral("/panel.log"));
-    panel_->start(command.front(), command.mid(1));
-    if (!panel_->waitForStarted()) throw std::runtime_error("the panel does not start");
+    panel_ = std::make_unique<LineHelper>(asSessionUser({kPython, kPanel, QStringLiteral("serve")}),
+                                          bus_->environment(), dir_.path() + QStringLiteral("/panel.log"), "the panel");
     // KDE's programs look for the watcher once, when they make their items: it must own its name
     // before the portal starts.
-    while (!panel_->canReadLine()) {
-        if (!panel_->waitForReadyRead(static_cast<int>(kPatience.count())))
-            throw std::runtime_error("the panel does not come up: " + log(QStringLiteral("panel")).toStdString());
-    }
-    const QByteArray ready = panel_->readLine().trimmed();
+    const QByteArray ready = panel_->readLine(kPatience);
     if (ready != "ready") throw std::runtime_error("the panel does not come up: " + ready.toStdString());
 }
 
 QString KdeSession::askPanel(const QString& command) {
     if (!panel_) throw std::runtime_error("the session has no panel");
-    panel_->write(command.toUtf8() + '\n');
-    panel_->waitForBytesWritten();
-    while (!panel_->canReadLine()) {
-        // The panel waits for what it is asked for up to kPatience itself, and answers then.
-        if (!panel_->waitForReadyRead(static_cast<int>(2 * kPatience.count())))
-            throw std::runtime_error("the panel does not answer " + command.toStdString());
-    }
-    const QString answer = QString::fromUtf8(panel_->readLine().trimmed());
+    // The panel waits for what it is asked for up to kPatience itself, and answers then.
+    const QString answer = QString::fromUtf8(panel_->ask(command, 2 * kPatience));
     if (!answer.startsWith(QStringLiteral("ok")))
         throw std::runtime_error("the panel could not " + command.toStdString() + ": " + answer.toStdString());
     return answer;

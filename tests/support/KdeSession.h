@@ -15,6 +15,7 @@
 #include "platform/keyboard/Keyboard.h"
 #include "tests/support/DesktopSessionBus.h"
 #include "tests/support/KwinFakeInput.h"
+#include "tests/support/LineHelper.h"
 
 namespace tessavo::test {
 
@@ -107,7 +108,7 @@ private:
     QString waylandDisplay_;
     // The bus, then KWin, the portal and the programs of the test: ended in the reverse order.
     std::unique_ptr<DesktopSessionBus> bus_;
-    std::unique_ptr<QProcess> panel_;
+    std::unique_ptr<LineHelper> panel_;
     std::unique_ptr<platform::Keyboard> keyboard_;
     std::unique_ptr<KwinFakeInput> pointer_;
 };
