@@ -278,7 +278,7 @@ int FigureTable::print(std::ostream& out) const {
                 if (!v->number) return std::string(notMeasured(figure));
                 std::string cell = numberText(*v->number) + " " + unitText(figure.measure);
                 if (v->cpuMilliseconds) cell += " (cpu " + numberText(*v->cpuMilliseconds) + ")";
-                if (v->faults) cell += " " + numberText(*v->faults) + " pf";
+                if (v->faults) cell.append(" ").append(numberText(*v->faults)).append(" pf");
                 return cell;
             };
             const auto ratioOf = [](const std::optional<double>& a, const std::optional<double>& b) {

@@ -72,7 +72,8 @@ void KeyReceiver::clear() {
 }
 
 KeyReceiver::Clock::time_point KeyReceiver::waitForText(const QString& expected, std::chrono::milliseconds timeout) {
-    return waitFor([&] { return trail_.text() == expected; }, "\"" + expected.toStdString() + "\"", timeout);
+    return waitFor([&] { return trail_.text() == expected; },
+                   std::string(1, '"').append(expected.toStdString()).append(1, '"'), timeout);
 }
 
 KeyReceiver::Clock::time_point KeyReceiver::waitForStrokes(int count, std::chrono::milliseconds timeout) {

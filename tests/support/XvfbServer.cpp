@@ -108,7 +108,7 @@ XvfbServer::XvfbServer(const std::string& screenGeometry, const std::vector<std:
     ::close(writeFd);
     try {
         if (pid_ < 0) throw std::runtime_error("cannot start Xvfb");
-        display_ = ":" + readReadyLine(readFd);
+        display_ = std::string(":").append(readReadyLine(readFd));
     } catch (...) {
         ::close(readFd);
         if (pid_ > 0) {
