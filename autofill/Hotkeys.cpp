@@ -287,13 +287,15 @@ bool pasteThroughTheClipboard(TimedClipboard& clipboard, const QString& text) {
     const std::optional<platform::WindowClass> focused = platform::focusedWindow().focusedWindowClass();
     const PasteKey pasteKey = pasteKeyFor(focused);
     if (pastesPrimarySelection(pasteKey)) platform::clipboard().setPrimaryText(text, true);
+    platform::keyboard().sleep(800);
     // An X11 window reads our X11 clipboard itself; any other pastes the desktop's, which a
     // Wayland desktop takes from ours only when it asks for it: a Ctrl+V before gets the old one.
+    // Asked after the wait, so that the desktop's own reads of the copy, which may come while we
+    // waited, are served before the key and none of them is taken for the window's read after it.
     if (!focused && !platform::clipboard().waitUntilTheDesktopHasIt(kDesktopClipboardWait)) {
         qCDebug(lcAutofill, "the desktop did not take the copy onto its clipboard: no paste key is sent");
         return false;
     }
-    platform::keyboard().sleep(800);
     letGoOfTheHotkey();
     pasteKeys(pasteKey);
     // The window reads the text after the key: a fill that follows must not copy over it first.
