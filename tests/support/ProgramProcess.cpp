@@ -6,14 +6,14 @@
 
 #include "cipher/Unit_Orvel_DESCrypt.h"
 #include "platform/base/AnsiCodePage.h"
+#include "store/ConnectionString.h"
 #include "tests/support/RunProgram.h"
 
 namespace tessavo::test {
 namespace {
 
 // The database password, as the sqlcipher shell takes it.
-const QString kDatabaseKey = QStringLiteral("Pw4r-Lq9t-Zx");
-const char* const kAccountKey = "40618253";
+const QString kDatabaseKey = QString::fromUtf16(store::kDatabasePassword);
 constexpr int kRecordCopies = 8;
 
 void makeDirectory(const QString& path, QFileDevice::Permissions permissions = {}) {
@@ -77,7 +77,8 @@ void ProgramHome::runSql(const QString& statements) const {
 }
 
 void ProgramHome::storeRecordCopies(const QString& account, const QString& password) const {
-    const QString cipher = QString::fromStdString(cipher::DesEncryptToHex(platform::toAnsi(password), kAccountKey));
+    const QString cipher =
+        QString::fromStdString(cipher::DesEncryptToHex(platform::toAnsi(password), cipher::kAccountKeyText));
     QString statements;
     for (int copy = 0; copy < kRecordCopies; ++copy) {
         statements += QStringLiteral(
