@@ -22,6 +22,7 @@
 #include "tests/support/KeyReceiver.h"
 #include "tests/support/KeyTrail.h"
 #include "tests/support/ProgramProcess.h"
+#include "tests/support/ProgramWindows.h"
 #include "tests/support/SwaySession.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/X11Desktop.h"
@@ -38,10 +39,7 @@ using test::StartOptions;
 using test::waitUntil;
 using test::XWindowId;
 
-const QString kLoginTitle = QStringLiteral("管理登录");
-const QString kMainCaption = QStringLiteral("Tessavo个人版 - 账号密码管理 1.85.20171230");
 const QString kReceiverTitle = QStringLiteral("fill-receiver");
-const QPoint kGridRows(380, 205);  // among the first rows of the main window's grid
 const QStringList kFillPassword{QStringLiteral("--fill"), QStringLiteral("password")};
 
 [[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what); }
@@ -118,14 +116,14 @@ public:
     XvfbDesktop(FillPassword password, const StartOptions& options)
         : home_(homeWithRecord(password)),
           program_(*home_, xvfb_.display(), home_->executable(), home_->appDir(), options) {
-        const auto login = desktop_.waitForShownWindow(kLoginTitle);
+        const auto login = desktop_.waitForShownWindow(test::programWindow::loginTitle());
         if (!login) fail("the login window did not come up: " + program_.output().toStdString());
         if (!desktop_.focus(*login)) fail("the login window does not take the focus");
         desktop_.type(QStringLiteral("vorel"));
         desktop_.keys({QStringLiteral("Return")});
-        const auto main = desktop_.waitForShownWindow(kMainCaption);
+        const auto main = desktop_.waitForShownWindow(test::programWindow::mainCaption());
         if (!main) fail("the main window did not come up");
-        desktop_.click(desktop_.geometry(*main).topLeft() + kGridRows);
+        desktop_.click(desktop_.geometry(*main).topLeft() + test::fillPlace::kGridRows);
         if (!waitUntil([&] { return home_->recordChosen(); })) fail("the click on the grid chose no record");
         receiver_ = std::make_unique<test::KeyReceiver>(xvfb_.display(), kReceiverTitle);
     }
@@ -260,12 +258,14 @@ public:
         home_ = homeWithRecord(password);
         session_->handOver(QFileInfo(QDir(home_->appDir()).absolutePath()).absolutePath());
         program_ = start({});
-        if (!session_->waitForFocus(kLoginTitle)) fail("the login window has no focus: " + output());
+        if (!session_->waitForFocus(test::programWindow::loginTitle()))
+            fail("the login window has no focus: " + output());
         session_->type(QStringLiteral("vorel~"));
-        if (!session_->waitForFocus(kMainCaption)) fail("the main window has no focus: " + output());
-        const std::optional<QRect> main = session_->contentRect(kMainCaption);
+        if (!session_->waitForFocus(test::programWindow::mainCaption()))
+            fail("the main window has no focus: " + output());
+        const std::optional<QRect> main = session_->contentRect(test::programWindow::mainCaption());
         if (!main) fail("the main window is not on the output");
-        session_->click(main->topLeft() + kGridRows);
+        session_->click(main->topLeft() + test::fillPlace::kGridRows);
         if (!waitUntil([&] { return home_->recordChosen(); })) fail("the click on the grid chose no record");
         // The receiver is the bench's own window, and the bench runs as another user than the session.
         if (session_->run({QStringLiteral("xhost"), QStringLiteral("+si:localuser:") + userName()}).exitCode != 0)

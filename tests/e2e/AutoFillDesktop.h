@@ -10,17 +10,10 @@
 #include <vector>
 
 #include "tests/e2e/EndToEnd.h"
+#include "tests/support/ProgramWindows.h"
 #include "tests/support/QtPrinters.h"
 
 namespace tessavo::test {
-
-// Places in the main window's client area, from its fixed layout.
-namespace fillPlace {
-inline const QPoint kGridRows(380, 205);            // among the first rows of the grid
-inline const QPoint kSettingsTab(108, 68);          // the page "软件设置"
-inline const QPoint kPasteModeButton(60, 352);      // "帐号密码粘贴式"
-inline const QPoint kSaveSettingsButton(359, 352);  // "保存配置"
-}  // namespace fillPlace
 
 // Another program on the desktop (tests/e2e/target): a window whose text field takes what the
 // keyboard and Ctrl+V bring; the test reads back exactly what arrived.

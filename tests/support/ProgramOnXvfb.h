@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/ProgramProcess.h"
+#include "tests/support/ProgramWindows.h"
 #include "tests/support/TrayHost.h"
 #include "tests/support/X11Desktop.h"
 #include "tests/support/XvfbServer.h"
@@ -77,9 +78,9 @@ protected:
     QImage screenshot(XWindowId window, const QString& name);
 
     // Titles the tests look for.
-    static QString applicationTitle() { return QStringLiteral("Tessavo个人版"); }
-    static QString loginTitle() { return QStringLiteral("管理登录"); }
-    static QString mainCaption() { return QStringLiteral("Tessavo个人版 - 账号密码管理 1.85.20171230"); }
+    static QString applicationTitle() { return programWindow::applicationTitle(); }
+    static QString loginTitle() { return programWindow::loginTitle(); }
+    static QString mainCaption() { return programWindow::mainCaption(); }
 
 private:
     EndToEndPaths paths_;
