@@ -74,7 +74,8 @@ const Figure* figureNamed(const std::string& name) {
 
 // A ratio is met in elapsed and in processor time alike where both are measured. A figure with
 // `withinFigure` is met when it takes no longer than that figure plus its own baseline; where the
-// figure measured that other figure in its own iterations, that measurement is the one compared.
+// figure measured that other figure around its own iterations, what each iteration took beyond
+// its pair is held to the baseline (the median pair).
 struct Target {
     const char* figure;
     long size;
@@ -199,19 +200,20 @@ void printRow(std::ostream& out, const std::vector<std::string>& cells) {
     out << line << '\n';
 }
 
-// No longer than `other` and `baseline` together, in elapsed and in processor time. `other` is
-// the value's own paired measurement where it has one, else the other figure's.
+// No longer than `other` and `baseline` together, in elapsed and in processor time. Where the
+// value was measured in pairs with `other`, what each iteration took beyond its pair is held to
+// the baseline; else the value is held to the other figure's.
 bool withinSum(const FigureTable::Value& value, const FigureTable::Value* other, const FigureTable::Value* baseline) {
-    std::optional<double> otherNumber = value.pairedMilliseconds;
-    std::optional<double> otherCpu = value.pairedCpuMilliseconds;
-    if (!otherNumber && other != nullptr) {
-        otherNumber = other->number;
-        otherCpu = other->cpuMilliseconds;
-    }
-    if (baseline == nullptr || !otherNumber || !baseline->number) return false;
-    if (*value.number > *otherNumber + *baseline->number) return false;
-    if (!value.cpuMilliseconds || !otherCpu || !baseline->cpuMilliseconds) return true;
-    return *value.cpuMilliseconds <= *otherCpu + *baseline->cpuMilliseconds;
+    if (baseline == nullptr || !baseline->number) return false;
+    const auto within = [&](double beyond, const std::optional<double>& cpuBeyond) {
+        if (beyond > *baseline->number) return false;
+        return !cpuBeyond || !baseline->cpuMilliseconds || *cpuBeyond <= *baseline->cpuMilliseconds;
+    };
+    if (value.excessMilliseconds) return within(*value.excessMilliseconds, value.excessCpuMilliseconds);
+    if (other == nullptr || !other->number) return false;
+    std::optional<double> cpuBeyond;
+    if (value.cpuMilliseconds && other->cpuMilliseconds) cpuBeyond = *value.cpuMilliseconds - *other->cpuMilliseconds;
+    return within(*value.number - *other->number, cpuBeyond);
 }
 
 // A fill figure whose desktop could not be made is not measured; any other figure failed.
@@ -242,6 +244,8 @@ void FigureTable::ReportRuns(const std::vector<Run>& runs) {
             value.faults = counter(run, "faults");
             value.pairedMilliseconds = counter(run, "paired_ms");
             value.pairedCpuMilliseconds = counter(run, "paired_cpu_ms");
+            value.excessMilliseconds = counter(run, "excess_ms");
+            value.excessCpuMilliseconds = counter(run, "excess_cpu_ms");
         }
         std::cerr << "  measured " << run.benchmark_name() << '\n';
     }
@@ -309,6 +313,11 @@ int FigureTable::print(std::ostream& out) const {
                 out << "    * " << target->withinFigure
                     << " around the same iterations: " << numberText(*value->pairedMilliseconds) << " ms";
                 if (value->pairedCpuMilliseconds) out << " (cpu " << numberText(*value->pairedCpuMilliseconds) << ")";
+                if (value->excessMilliseconds) {
+                    out << "; beyond it, the median pair: " << numberText(*value->excessMilliseconds) << " ms";
+                    if (value->excessCpuMilliseconds)
+                        out << " (cpu " << numberText(*value->excessCpuMilliseconds) << ")";
+                }
                 out << '\n';
             }
             for (const Value* v : {value, baseline})

@@ -29,6 +29,9 @@ public:
         // The figure it is compared with, measured around each of its iterations (program_bench.cpp).
         std::optional<double> pairedMilliseconds;
         std::optional<double> pairedCpuMilliseconds;
+        // What one iteration took beyond its paired measurement, the median over the iterations.
+        std::optional<double> excessMilliseconds;
+        std::optional<double> excessCpuMilliseconds;
         std::string error;
         bool fromMedian = false;
     };

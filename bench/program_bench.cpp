@@ -11,11 +11,13 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <exception>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "app/Unit1.h"
 #include "bench/BenchData.h"
@@ -66,38 +68,58 @@ Cost costOf(const std::function<void()>& work) {
                 threadMinorFaults() - faultsStart};
 }
 
+double median(std::vector<double> values) {
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    if (values.size() % 2 == 1) return *middle;
+    return (*middle + *std::max_element(values.begin(), middle)) / 2;
+}
+
 // Runs `prepare` untimed and `act` timed in every iteration; an exception ends the benchmark
 // with its text in the table. Beside the elapsed time, the processor time of `act` goes into
 // the counter "cpu_ms" (on a busy machine it tells the work done from the waiting) and its page
 // faults into "faults".
 //
 // A figure that is compared with another one (`paired`) measures that one too, in the same
-// session: right before `prepare` and right after `act` of every iteration, the mean of the two
-// into "paired_ms" and "paired_cpu_ms". Two figures of separate sessions differ by several
-// milliseconds from one session and one slow spell of the machine to the next, more than the
-// difference looked for; so does the first large change after the login, which takes back page
-// by page the memory the login gave back: one untimed round goes first.
+// session and from the same screen: `prepare`, then `paired` timed, right before and right after
+// every iteration. The mean of the two goes into "paired_ms" and "paired_cpu_ms", and the median
+// over the iterations of what `act` took beyond that mean into "excess_ms" and "excess_cpu_ms".
+// Two figures of separate sessions differ by several milliseconds from one session and one slow
+// spell of the machine to the next, and so do two medians of the same session, more than the
+// difference looked for; the difference of each pair, taken around the same moment, does not.
+// The first large change after the login takes back page by page the memory the login gave
+// back: one untimed round goes first.
 void measure(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& act,
-             const std::function<void()>& paired = {}) {
+             const std::function<void()>& paired = {}, const std::function<void()>& preparePaired = {}) {
     Cost total;
     Cost pairedTotal;
+    std::vector<double> excess;
+    std::vector<double> cpuExcess;
+    const auto pairedFromTheSameScreen = [&] {
+        prepare();
+        if (preparePaired) preparePaired();
+        return costOf(paired);
+    };
     try {
         if (paired) {
             prepare();
             act();
-            paired();
+            pairedFromTheSameScreen();
         }
         for (auto _ : state) {
-            const Cost before = paired ? costOf(paired) : Cost{};
+            const Cost before = paired ? pairedFromTheSameScreen() : Cost{};
             prepare();
             const Cost cost = costOf(act);
             state.SetIterationTime(cost.seconds);
             total.cpuSeconds += cost.cpuSeconds;
             total.faults += cost.faults;
             if (paired) {
-                const Cost after = costOf(paired);
-                pairedTotal.seconds += (before.seconds + after.seconds) / 2;
-                pairedTotal.cpuSeconds += (before.cpuSeconds + after.cpuSeconds) / 2;
+                const Cost after = pairedFromTheSameScreen();
+                const Cost around{(before.seconds + after.seconds) / 2, (before.cpuSeconds + after.cpuSeconds) / 2};
+                pairedTotal.seconds += around.seconds;
+                pairedTotal.cpuSeconds += around.cpuSeconds;
+                excess.push_back(cost.seconds - around.seconds);
+                cpuExcess.push_back(cost.cpuSeconds - around.cpuSeconds);
             }
         }
     } catch (const std::exception& error) {
@@ -108,9 +130,11 @@ void measure(benchmark::State& state, const std::function<void()>& prepare, cons
     };
     state.counters["cpu_ms"] = perIteration(total.cpuSeconds * 1e3);
     state.counters["faults"] = perIteration(total.faults);
-    if (paired) {
+    if (paired && !excess.empty()) {
         state.counters["paired_ms"] = perIteration(pairedTotal.seconds * 1e3);
         state.counters["paired_cpu_ms"] = perIteration(pairedTotal.cpuSeconds * 1e3);
+        state.counters["excess_ms"] = median(excess) * 1e3;
+        state.counters["excess_cpu_ms"] = median(cpuExcess) * 1e3;
     }
 }
 
@@ -204,8 +228,12 @@ void cell_click(benchmark::State& state) {
         });
 }
 
+// An add ends in a refresh that shows one record more: its paired refresh follows a record added
+// beside the program, through a connection of its own, so that the grid's result stays as a
+// refresh finds it.
 void add(benchmark::State& state) {
     ProgramSession session(datasetOf(state));
+    RawDatabase beside(session.files().databasePath());
     int serial = 0;
     measure(
         state, [&] { fillEditor(session.main(), newRecord(++serial)); },
@@ -214,7 +242,8 @@ void add(benchmark::State& state) {
             session.settle();
             expectBox(session.dialogs(), u"添加成功.");
         },
-        [&] { clickRefresh(session); });
+        [&] { clickRefresh(session); },
+        [&] { beside.execute(store::sql::insertRecord(store::recordToStore(newRecord(++serial)))); });
 }
 
 void modify(benchmark::State& state) {
@@ -331,6 +360,13 @@ void databaseFigures(benchmark::internal::Benchmark* figure) {
         ->Repetitions(kRepetitions);
 }
 
+// A change is judged by the median of what it took beyond its paired refresh; the spread of one
+// pair is several times the statement looked for, so the change takes more pairs than the others.
+void changeFigures(benchmark::internal::Benchmark* figure) {
+    databaseFigures(figure);
+    figure->MinTime(2.0);
+}
+
 }  // namespace
 
 BENCHMARK(login_to_filled_grid)->Apply(databaseFigures);
@@ -342,9 +378,9 @@ BENCHMARK(search_broad)->Apply(databaseFigures);
 BENCHMARK(raw_like_select_broad)->Apply(databaseFigures);
 BENCHMARK(cell_click)->Apply(databaseFigures);
 BENCHMARK(raw_use_count_update)->Apply(databaseFigures);
-BENCHMARK(add)->Apply(databaseFigures);
+BENCHMARK(add)->Apply(changeFigures);
 BENCHMARK(raw_insert)->Apply(databaseFigures);
-BENCHMARK(modify)->Apply(databaseFigures);
+BENCHMARK(modify)->Apply(changeFigures);
 BENCHMARK(raw_modify)->Apply(databaseFigures);
 BENCHMARK(compaction)->Apply(databaseFigures);
 BENCHMARK(raw_sqlcipher_export)->Apply(databaseFigures);
