@@ -313,14 +313,23 @@ void raw_use_count_update(benchmark::State& state) {
     });
 }
 
-// A change statement of the editor made from a new record each time (untimed), then run.
+// A change statement of the editor made from a new record each time, then run. The program's
+// change always follows a read of the whole table (the grid's last refresh), which leaves the
+// engine's page cache and the processor's caches holding the end of that read, not the pages the
+// change writes; the raw change meets the same state: the listing by use is read, untimed, before
+// each. Back to back, each change would find the pages of the one before and take half the time.
 void rawEditorChange(benchmark::State& state, const std::function<QString(const AccountRecord&)>& statementOf) {
     withRawDatabase(state, [&](RawDatabase& database, const WorkingCopy&) {
         cipher::setAccountKey("40618253");
+        const QString listing = store::sql::browseByUse();
         int serial = 0;
         QString statement;
         measure(
-            state, [&] { statement = statementOf(store::recordToStore(newRecord(++serial))); },
+            state,
+            [&] {
+                database.selectAll(listing);
+                statement = statementOf(store::recordToStore(newRecord(++serial)));
+            },
             [&] { database.execute(statement); });
     });
 }
@@ -361,10 +370,11 @@ void databaseFigures(benchmark::internal::Benchmark* figure) {
 }
 
 // A change is judged by the median of what it took beyond its paired refresh; the spread of one
-// pair is several times the statement looked for, so the change takes more pairs than the others.
+// pair (a refresh varies by about one per cent from one to the next) is several times the
+// statement looked for, so the change takes more pairs than the others.
 void changeFigures(benchmark::internal::Benchmark* figure) {
     databaseFigures(figure);
-    figure->MinTime(2.0);
+    figure->MinTime(4.0);
 }
 
 }  // namespace

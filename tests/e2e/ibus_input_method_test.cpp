@@ -40,6 +40,21 @@ void expectIbusLeftAsFound(const IbusSession& ibus) {
     EXPECT_FALSE(ibus.bus().activatedPrograms().contains(QStringLiteral("fcitx5"))) << "asking for fcitx5 started it";
 }
 
+// Whether Pinyin composes the keys typed into the target: "ni " and a blank give "你". A program
+// just started types plainly until IBus has taken its field, so what arrived plainly is emptied
+// and "ni " typed again until IBus composes it or the patience runs out.
+bool pinyinComposesIn(X11Desktop& desktop, TargetProgram& target) {
+    const QString plain = QStringLiteral("ni ");
+    return waitUntil([&] {
+        desktop.type(plain);
+        // Plain or half plain, the blank arrives as a blank.
+        waitUntil([&] { return target.received() == kNi || target.received().endsWith(u' '); });
+        if (target.received() == kNi) return true;
+        target.clear();
+        return false;
+    });
+}
+
 // The switch itself, in this process, into a GTK entry (zenity) that types through IBus.
 class IbusKeystrokes : public ::testing::Test {
 protected:
@@ -162,8 +177,7 @@ TEST_P(IbusFill, BothFillsArriveExactlyAndIbusIsLeftAsFound) {
     startWith({{}, {{QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), ibus.bus().address()}}});
     chooseRecord(logIn());
     TargetProgram& target = startTarget(ibus.clientEnvironment());
-    desktop().type(QStringLiteral("ni "));
-    ASSERT_EQ(target.waitFor(kNi), kNi) << "Pinyin does not compose plain keys";
+    ASSERT_TRUE(pinyinComposesIn(desktop(), target)) << "Pinyin does not compose plain keys";
     target.clear();
 
     expectBothFilled(kAccount, kPassword);
