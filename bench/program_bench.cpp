@@ -359,22 +359,27 @@ void raw_sqlcipher_export(benchmark::State& state) {
 // its baseline alike; the table shows the median repetition.
 constexpr int kRepetitions = 5;
 
-void databaseFigures(benchmark::internal::Benchmark* figure) {
+void atEachSize(benchmark::internal::Benchmark* figure) {
     figure->Arg(1000)
         ->Arg(10000)
         ->Arg(100000)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->MinTime(0.5)
         ->Repetitions(kRepetitions);
+}
+
+void databaseFigures(benchmark::internal::Benchmark* figure) {
+    atEachSize(figure);
+    figure->MinTime(0.5);
 }
 
 // A change is judged by the median of what it took beyond its paired refresh; the spread of one
 // pair (a refresh varies by about one per cent from one to the next) is several times the
-// statement looked for, so the change takes more pairs than the others.
+// statement looked for, so each repetition takes a fixed number of pairs, more than the time the
+// others run for gives at 100 000 records and no more at the small sizes, where a pair is quick.
 void changeFigures(benchmark::internal::Benchmark* figure) {
-    databaseFigures(figure);
-    figure->MinTime(4.0);
+    atEachSize(figure);
+    figure->Iterations(16);
 }
 
 }  // namespace
