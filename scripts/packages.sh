@@ -25,6 +25,7 @@ BENCH_PACKAGES+=(xwayland)  # the program and the receiver of the keys run throu
 BENCH_PACKAGES+=(x11-xserver-utils)  # xhost lets the bench's receiver of the keys into the sway session's Xwayland
 BENCH_PACKAGES+=(wtype)  # the wlroots fill's baseline: wtype typing the same text
 BENCH_PACKAGES+=(dbus-daemon)  # the private session bus of the fake portal for the portal fill figures
+BENCH_PACKAGES+=(time)  # GNU time notes the peak memory of the import tool, which the bench cannot see itself
 TEST_PACKAGES+=(ibus ibus-libpinyin ibus-gtk3)  # IBus with Pinyin as GNOME starts it, and GTK's module for it
 TEST_PACKAGES+=(kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 plasma-wayland-protocols)  # a headless KDE desktop: KWin, the desktop portal with KDE's backend (Qt 5 on Wayland), KWin's fake input for the harness's keys
 TEST_PACKAGES+=(xfce4-terminal konsole)  # a VTE terminal and Konsole: paste mode sends them their own paste key
