@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryFile>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -55,35 +58,34 @@ double seconds(const timeval& time) {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
 }
 
-// The child's exit status; its processor time and peak memory go into the report.
+// The child's exit status; its processor time goes into the report. Its peak memory (ru_maxrss)
+// does not: a process spawned from the bench shares the bench's memory until its exec, and the
+// kernel carries that memory's high-water mark into the new program's peak.
 int waitFor(pid_t child, ChildReport& report) {
     int status = 0;
     rusage usage{};
     while (wait4(child, &status, 0, &usage) < 0)
         if (errno != EINTR) throw std::runtime_error(std::string("wait4: ") + std::strerror(errno));
     report.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    report.peakResidentMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
     return status;
 }
 
-}  // namespace
-
-ChildReport runChild(const std::string& program, const std::vector<std::string>& arguments) {
+// Runs `command` (the program, then its arguments); `name` tells it in the errors.
+ChildReport run(const std::vector<std::string>& command, const std::string& name) {
     Pipe output;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output.writeEnd(), STDOUT_FILENO);
 
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
     argv.push_back(nullptr);
 
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&child, argv.front(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
+    if (spawned != 0) throw std::runtime_error("cannot start " + command.front() + ": " + std::strerror(spawned));
     output.closeEnd(1);
 
     ChildReport report;
@@ -91,8 +93,41 @@ ChildReport runChild(const std::string& program, const std::vector<std::string>&
     report.secondsToFirstLine = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const int status = waitFor(child, report);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(program + " " + arguments.front() + " failed (status " + std::to_string(status) + ")");
-    if (report.firstLine.empty()) throw std::runtime_error(program + " wrote nothing");
+        throw std::runtime_error(name + " failed (status " + std::to_string(status) + ")");
+    if (report.firstLine.empty()) throw std::runtime_error(name + " wrote nothing");
+    return report;
+}
+
+std::string nameOf(const std::string& program, const std::vector<std::string>& arguments) {
+    return arguments.empty() ? program : program + " " + arguments.front();
+}
+
+// The kilobytes GNU time noted into `noted`, as megabytes.
+double peakMegabytesNotedIn(const QString& noted) {
+    QFile file(noted);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("GNU time noted no peak");
+    const QByteArray last = file.readAll().trimmed().split('\n').last().trimmed();
+    bool number = false;
+    const double kilobytes = last.toDouble(&number);
+    if (!number) throw std::runtime_error("GNU time noted no peak: " + last.toStdString());
+    return kilobytes / 1024.0;
+}
+
+}  // namespace
+
+ChildReport runChild(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> command{program};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return run(command, nameOf(program, arguments));
+}
+
+ChildReport runChildNotingPeak(const std::string& program, const std::vector<std::string>& arguments) {
+    QTemporaryFile noted;
+    if (!noted.open()) throw std::runtime_error("no file for GNU time's note");
+    std::vector<std::string> command{"/usr/bin/time", "-f", "%M", "-o", noted.fileName().toStdString(), program};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    ChildReport report = run(command, nameOf(program, arguments));
+    report.peakResidentMegabytes = peakMegabytesNotedIn(noted.fileName());
     return report;
 }
 

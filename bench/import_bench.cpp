@@ -2,11 +2,7 @@
 // memory it held, beside a dry run of the same file (read and checked, nothing stored).
 #include <benchmark/benchmark.h>
 
-#include <QFile>
-#include <QString>
-
 #include <exception>
-#include <stdexcept>
 #include <string>
 
 #include "bench/BenchData.h"
@@ -17,20 +13,6 @@ namespace {
 
 using tessavo::bench::cachedImportFile;
 
-// The most memory the tool held, as GNU time, its parent, noted it (in kilobytes) into `noted`.
-// The peak the bench's own wait reports is no good here: a process started from the bench takes
-// the bench's own peak with it through the start, and after the large listings the bench's peak
-// is above the tool's.
-double peakMegabytesNotedIn(const QString& noted) {
-    QFile file(noted);
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("GNU time noted no peak");
-    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
-    bool number = false;
-    const double kilobytes = lines.last().trimmed().toDouble(&number);
-    if (!number) throw std::runtime_error("GNU time noted no peak: " + lines.last().toStdString());
-    return kilobytes / 1024.0;
-}
-
 void importChild(benchmark::State& state, bool dryRun) {
     try {
         const std::string file = cachedImportFile(static_cast<int>(state.range(0))).toStdString();
@@ -38,20 +20,12 @@ void importChild(benchmark::State& state, bool dryRun) {
         for (auto _ : state) {
             state.PauseTiming();
             const tessavo::test::TempAppDir app;  // an initial _.udb, as `tessavo-db init` makes it
-            const QString noted = app.path() + QStringLiteral("peak.txt");
-            std::vector<std::string> arguments{"-f",
-                                               "%M",
-                                               "-o",
-                                               noted.toStdString(),
-                                               tessavo::bench::transferTool(),
-                                               "import",
-                                               app.path().toStdString(),
-                                               file};
+            std::vector<std::string> arguments{"import", app.path().toStdString(), file};
             if (dryRun) arguments.push_back("--dry-run");
             state.ResumeTiming();
-            const auto report = tessavo::bench::runChild("/usr/bin/time", arguments);
+            const auto report = tessavo::bench::runChildNotingPeak(tessavo::bench::transferTool(), arguments);
             state.SetIterationTime(report.secondsToFirstLine);
-            peak = peakMegabytesNotedIn(noted);
+            peak = report.peakResidentMegabytes;
         }
         state.counters["rss_mb"] = peak;
     } catch (const std::exception& error) {

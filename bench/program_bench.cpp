@@ -373,10 +373,10 @@ void databaseFigures(benchmark::internal::Benchmark* figure) {
     figure->MinTime(0.5);
 }
 
-// A change is judged by the median of what it took beyond its paired refresh; the spread of one
-// pair (a refresh varies by about one per cent from one to the next) is several times the
-// statement looked for, so each repetition takes a fixed number of pairs, more than the time the
-// others run for gives at 100 000 records and no more at the small sizes, where a pair is quick.
+// A change is judged by the median of what it took beyond its paired refresh. A refresh varies
+// by about one per cent from one to the next, several times the statement looked for, so each
+// repetition takes a fixed number of pairs: at 100 000 records the others' half second would
+// give two, and a time long enough for more there would run thousands at 1 000 records.
 void changeFigures(benchmark::internal::Benchmark* figure) {
     atEachSize(figure);
     figure->Iterations(16);
