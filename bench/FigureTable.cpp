@@ -76,8 +76,8 @@ const Figure* figureNamed(const std::string& name) {
 
 // A ratio is met in elapsed and in processor time alike where both are measured. A figure with
 // `withinFigure` is met when it takes no longer than that figure plus its own baseline; where the
-// figure measured that other figure around its own iterations, what each iteration took beyond
-// its pair is held to the baseline (the median pair).
+// figure measured that other figure around its own iterations and the baseline's statement in
+// them, when the median iteration took nothing beyond the two.
 struct Target {
     const char* figure;
     long size;
@@ -203,9 +203,12 @@ void printRow(std::ostream& out, const std::vector<std::string>& cells) {
 }
 
 // No longer than `other` and `baseline` together, in elapsed and in processor time. Where the
-// value was measured in pairs with `other`, what each iteration took beyond its pair is held to
-// the baseline; else the value is held to the other figure's.
+// value was measured with `other` and the baseline's statement in the same iterations, what the
+// median iteration took beyond both is held to nothing; else the value is held to the other
+// figure's and the baseline's.
 bool withinSum(const FigureTable::Value& value, const FigureTable::Value* other, const FigureTable::Value* baseline) {
+    if (value.beyondMilliseconds)
+        return *value.beyondMilliseconds <= 0 && (!value.beyondCpuMilliseconds || *value.beyondCpuMilliseconds <= 0);
     if (baseline == nullptr || !baseline->number) return false;
     const auto within = [&](double beyond, const std::optional<double>& cpuBeyond) {
         if (beyond > *baseline->number) return false;
@@ -216,6 +219,29 @@ bool withinSum(const FigureTable::Value& value, const FigureTable::Value* other,
     std::optional<double> cpuBeyond;
     if (value.cpuMilliseconds && other->cpuMilliseconds) cpuBeyond = *value.cpuMilliseconds - *other->cpuMilliseconds;
     return within(*value.number - *other->number, cpuBeyond);
+}
+
+// "12.5 ms (cpu 12.1)"
+std::string millisecondsText(double value, const std::optional<double>& cpu) {
+    std::string text = numberText(value) + " ms";
+    if (cpu) text += " (cpu " + numberText(*cpu) + ")";
+    return text;
+}
+
+// The line under a figure measured in pairs with `other`: the pair, and what the figure took
+// beyond it and beyond the raw statement of the same iterations.
+void printPairs(std::ostream& out, const char* other, const FigureTable::Value& value) {
+    out << "    * " << other
+        << " around the same iterations: " << millisecondsText(*value.pairedMilliseconds, value.pairedCpuMilliseconds);
+    if (value.excessMilliseconds)
+        out << "; beyond it, the median iteration: "
+            << millisecondsText(*value.excessMilliseconds, value.excessCpuMilliseconds);
+    if (value.statementMilliseconds)
+        out << "; the raw statement in the same iterations: "
+            << millisecondsText(*value.statementMilliseconds, value.statementCpuMilliseconds);
+    if (value.beyondMilliseconds)
+        out << "; beyond both: " << millisecondsText(*value.beyondMilliseconds, value.beyondCpuMilliseconds);
+    out << '\n';
 }
 
 // A fill figure whose desktop could not be made is not measured; any other figure failed.
@@ -248,6 +274,10 @@ void FigureTable::ReportRuns(const std::vector<Run>& runs) {
             value.pairedCpuMilliseconds = counter(run, "paired_cpu_ms");
             value.excessMilliseconds = counter(run, "excess_ms");
             value.excessCpuMilliseconds = counter(run, "excess_cpu_ms");
+            value.statementMilliseconds = counter(run, "statement_ms");
+            value.statementCpuMilliseconds = counter(run, "statement_cpu_ms");
+            value.beyondMilliseconds = counter(run, "beyond_ms");
+            value.beyondCpuMilliseconds = counter(run, "beyond_cpu_ms");
         }
         std::cerr << "  measured " << run.benchmark_name() << '\n';
     }
@@ -311,17 +341,8 @@ int FigureTable::print(std::ostream& out) const {
             printRow(out, {figure.text, sizeText(figure.measure, size), text(value), figure.baselineText,
                            text(baseline), ratioCell, targetCell, met});
             const Target* target = targetOf(figure.name, size);
-            if (target != nullptr && target->withinFigure && value != nullptr && value->pairedMilliseconds) {
-                out << "    * " << target->withinFigure
-                    << " around the same iterations: " << numberText(*value->pairedMilliseconds) << " ms";
-                if (value->pairedCpuMilliseconds) out << " (cpu " << numberText(*value->pairedCpuMilliseconds) << ")";
-                if (value->excessMilliseconds) {
-                    out << "; beyond it, the median pair: " << numberText(*value->excessMilliseconds) << " ms";
-                    if (value->excessCpuMilliseconds)
-                        out << " (cpu " << numberText(*value->excessCpuMilliseconds) << ")";
-                }
-                out << '\n';
-            }
+            if (target != nullptr && target->withinFigure && value != nullptr && value->pairedMilliseconds)
+                printPairs(out, target->withinFigure, *value);
             for (const Value* v : {value, baseline})
                 if (v != nullptr && !v->error.empty()) out << "    " << notMeasured(figure) << ": " << v->error << '\n';
         }

@@ -32,6 +32,12 @@ public:
         // What one iteration took beyond its paired measurement, the median over the iterations.
         std::optional<double> excessMilliseconds;
         std::optional<double> excessCpuMilliseconds;
+        // The raw statement measured in the same iterations, and what one iteration took beyond its
+        // paired measurement and that statement together: the medians over the iterations.
+        std::optional<double> statementMilliseconds;
+        std::optional<double> statementCpuMilliseconds;
+        std::optional<double> beyondMilliseconds;
+        std::optional<double> beyondCpuMilliseconds;
         std::string error;
         bool fromMedian = false;
     };

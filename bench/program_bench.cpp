@@ -75,51 +75,108 @@ double median(std::vector<double> values) {
     return (*middle + *std::max_element(values.begin(), middle)) / 2;
 }
 
+store::RecordFields newRecord(int serial) {
+    store::RecordFields fields;
+    fields.分类 = QStringLiteral("分类0001");
+    fields.网址 = QStringLiteral("https://new%1.example.com/").arg(serial);
+    fields.标题 = QStringLiteral("新网站 %1").arg(serial);
+    fields.帐号 = QStringLiteral("newuser%1@example.com").arg(serial);
+    fields.密码 = QStringLiteral("Pa55word-%1").arg(serial);
+    fields.备注 = QStringLiteral("备注 %1").arg(serial);
+    return fields;
+}
+
+// A change statement of the editor made from a new record each time, then run. The program's
+// change always follows a read of the whole table (the grid's last refresh), which leaves the
+// engine's page cache and the processor's caches holding the end of that read, not the pages the
+// change writes; the raw change meets the same state: the listing by use is read, untimed, before
+// each. Back to back, each change would find the pages of the one before and take half the time.
+class RawEditorChange {
+public:
+    using StatementOf = std::function<QString(const AccountRecord&)>;
+
+    // `firstSerial` keeps its records apart from any other adder's over the same file.
+    RawEditorChange(RawDatabase& database, StatementOf statementOf, int firstSerial = 0)
+        : database_(database), statementOf_(std::move(statementOf)), serial_(firstSerial) {}
+
+    void prepare() {
+        database_.selectAll(listing_);
+        statement_ = statementOf_(store::recordToStore(newRecord(++serial_)));
+    }
+    void run() { database_.execute(statement_); }
+
+private:
+    RawDatabase& database_;
+    StatementOf statementOf_;
+    const QString listing_ = store::sql::browseByUse();
+    int serial_;
+    QString statement_;
+};
+
+// What a change is held to: the refresh it ends in (`refresh`, after `prepareRefresh`), and the
+// raw statement it sends.
+struct HeldTo {
+    std::function<void()> refresh;
+    std::function<void()> prepareRefresh;
+    RawEditorChange& statement;
+};
+
 // Runs `prepare` untimed and `act` timed in every iteration; an exception ends the benchmark
 // with its text in the table. Beside the elapsed time, the processor time of `act` goes into
 // the counter "cpu_ms" (on a busy machine it tells the work done from the waiting) and its page
 // faults into "faults".
 //
-// A figure that is compared with another one (`paired`) measures that one too, in the same
-// session and from the same screen: `prepare`, then `paired` timed, right before and right after
-// every iteration. The mean of the two goes into "paired_ms" and "paired_cpu_ms", and the median
-// over the iterations of what `act` took beyond that mean into "excess_ms" and "excess_cpu_ms".
-// Two figures of separate sessions differ by several milliseconds from one session and one slow
-// spell of the machine to the next, and so do two medians of the same session, more than the
-// difference looked for; the difference of each pair, taken around the same moment, does not.
+// A change (`heldTo`) is measured together with what it is held to, in the same session and at
+// the same moments: its refresh from the same screen (`prepare`, then the refresh timed) right
+// before and right after every iteration, then the raw statement. The mean of the two refreshes
+// goes into "paired_ms" and "paired_cpu_ms"; the median over the iterations of what `act` took
+// beyond that mean into "excess_ms" and "excess_cpu_ms", of the raw statement into "statement_ms"
+// and "statement_cpu_ms", and of what `act` took beyond both into "beyond_ms" and
+// "beyond_cpu_ms". Two figures of separate sessions differ by several milliseconds from one
+// session to the next, and this machine runs a third slower or faster for minutes at a time,
+// more than the difference looked for; the differences within one iteration do not.
 // The first large change after the login takes back page by page the memory the login gave
 // back: one untimed round goes first.
 void measure(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& act,
-             const std::function<void()>& paired = {}, const std::function<void()>& preparePaired = {}) {
+             const HeldTo* heldTo = nullptr) {
     Cost total;
     Cost pairedTotal;
-    std::vector<double> excess;
-    std::vector<double> cpuExcess;
-    const auto pairedFromTheSameScreen = [&] {
+    std::vector<double> excess, cpuExcess, statement, cpuStatement, beyond, cpuBeyond;
+    const auto refreshFromTheSameScreen = [&] {
         prepare();
-        if (preparePaired) preparePaired();
-        return costOf(paired);
+        if (heldTo->prepareRefresh) heldTo->prepareRefresh();
+        return costOf(heldTo->refresh);
+    };
+    const auto rawStatement = [&] {
+        heldTo->statement.prepare();
+        return costOf([&] { heldTo->statement.run(); });
     };
     try {
-        if (paired) {
+        if (heldTo) {
             prepare();
             act();
-            pairedFromTheSameScreen();
+            refreshFromTheSameScreen();
+            rawStatement();
         }
         for (auto _ : state) {
-            const Cost before = paired ? pairedFromTheSameScreen() : Cost{};
+            const Cost before = heldTo ? refreshFromTheSameScreen() : Cost{};
             prepare();
             const Cost cost = costOf(act);
             state.SetIterationTime(cost.seconds);
             total.cpuSeconds += cost.cpuSeconds;
             total.faults += cost.faults;
-            if (paired) {
-                const Cost after = pairedFromTheSameScreen();
+            if (heldTo) {
+                const Cost after = refreshFromTheSameScreen();
+                const Cost raw = rawStatement();
                 const Cost around{(before.seconds + after.seconds) / 2, (before.cpuSeconds + after.cpuSeconds) / 2};
                 pairedTotal.seconds += around.seconds;
                 pairedTotal.cpuSeconds += around.cpuSeconds;
                 excess.push_back(cost.seconds - around.seconds);
                 cpuExcess.push_back(cost.cpuSeconds - around.cpuSeconds);
+                statement.push_back(raw.seconds);
+                cpuStatement.push_back(raw.cpuSeconds);
+                beyond.push_back(excess.back() - raw.seconds);
+                cpuBeyond.push_back(cpuExcess.back() - raw.cpuSeconds);
             }
         }
     } catch (const std::exception& error) {
@@ -130,11 +187,14 @@ void measure(benchmark::State& state, const std::function<void()>& prepare, cons
     };
     state.counters["cpu_ms"] = perIteration(total.cpuSeconds * 1e3);
     state.counters["faults"] = perIteration(total.faults);
-    if (paired && !excess.empty()) {
+    if (heldTo && !excess.empty()) {
         state.counters["paired_ms"] = perIteration(pairedTotal.seconds * 1e3);
         state.counters["paired_cpu_ms"] = perIteration(pairedTotal.cpuSeconds * 1e3);
-        state.counters["excess_ms"] = median(excess) * 1e3;
-        state.counters["excess_cpu_ms"] = median(cpuExcess) * 1e3;
+        const std::pair<const char*, const std::vector<double>*> medians[] = {
+            {"excess_ms", &excess},       {"excess_cpu_ms", &cpuExcess},
+            {"statement_ms", &statement}, {"statement_cpu_ms", &cpuStatement},
+            {"beyond_ms", &beyond},       {"beyond_cpu_ms", &cpuBeyond}};
+        for (const auto& [name, values] : medians) state.counters[name] = median(*values) * 1e3;
     }
 }
 
@@ -152,17 +212,6 @@ void clickGridRow(app::TForm1& main, int row) {
     const QModelIndex cell = grid->model()->index(row, 3);
     grid->scrollTo(cell);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-}
-
-store::RecordFields newRecord(int serial) {
-    store::RecordFields fields;
-    fields.分类 = QStringLiteral("分类0001");
-    fields.网址 = QStringLiteral("https://new%1.example.com/").arg(serial);
-    fields.标题 = QStringLiteral("新网站 %1").arg(serial);
-    fields.帐号 = QStringLiteral("newuser%1@example.com").arg(serial);
-    fields.密码 = QStringLiteral("Pa55word-%1").arg(serial);
-    fields.备注 = QStringLiteral("备注 %1").arg(serial);
-    return fields;
 }
 
 void fillEditor(app::TForm1& main, const store::RecordFields& fields) {
@@ -228,13 +277,30 @@ void cell_click(benchmark::State& state) {
         });
 }
 
+// The raw statements of the editor's two changes; a modify changes record 500.
+QString rawInsert(const AccountRecord& record) { return store::sql::insertRecord(record); }
+
+QString rawModify(const AccountRecord& record) {
+    return store::sql::modifyRecord(record, QStringLiteral("500")).join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\n");
+}
+
+// The raw statement beside a change goes through a connection of its own over the session's file,
+// with records of its own.
+constexpr int kRawSerials = 1'000'000;
+
 // An add ends in a refresh that shows one record more: its paired refresh follows a record added
 // beside the program, through a connection of its own, so that the grid's result stays as a
-// refresh finds it.
+// refresh finds it. The raw insert after each pair adds one more, which the refreshes before and
+// after the add share alike.
 void add(benchmark::State& state) {
     ProgramSession session(datasetOf(state));
     RawDatabase beside(session.files().databasePath());
+    RawEditorChange insert(beside, rawInsert, kRawSerials);
     int serial = 0;
+    const HeldTo heldTo{[&] { clickRefresh(session); },
+                        [&] { beside.execute(store::sql::insertRecord(store::recordToStore(newRecord(++serial)))); },
+                        insert};
     measure(
         state, [&] { fillEditor(session.main(), newRecord(++serial)); },
         [&] {
@@ -242,14 +308,16 @@ void add(benchmark::State& state) {
             session.settle();
             expectBox(session.dialogs(), u"添加成功.");
         },
-        [&] { clickRefresh(session); },
-        [&] { beside.execute(store::sql::insertRecord(store::recordToStore(newRecord(++serial)))); });
+        &heldTo);
 }
 
 void modify(benchmark::State& state) {
     ProgramSession session(datasetOf(state));
     app::TForm1& main = session.main();
+    RawDatabase beside(session.files().databasePath());
+    RawEditorChange update(beside, rawModify, kRawSerials);
     int serial = 0;
+    const HeldTo heldTo{[&] { clickRefresh(session); }, {}, update};
     measure(
         state,
         [&] {
@@ -261,7 +329,7 @@ void modify(benchmark::State& state) {
             session.settle();
             expectBox(session.dialogs(), u"修改成功.");
         },
-        [&] { clickRefresh(session); });
+        &heldTo);
 }
 
 void compaction(benchmark::State& state) {
@@ -313,37 +381,18 @@ void raw_use_count_update(benchmark::State& state) {
     });
 }
 
-// A change statement of the editor made from a new record each time, then run. The program's
-// change always follows a read of the whole table (the grid's last refresh), which leaves the
-// engine's page cache and the processor's caches holding the end of that read, not the pages the
-// change writes; the raw change meets the same state: the listing by use is read, untimed, before
-// each. Back to back, each change would find the pages of the one before and take half the time.
-void rawEditorChange(benchmark::State& state, const std::function<QString(const AccountRecord&)>& statementOf) {
+void rawEditorChange(benchmark::State& state, const RawEditorChange::StatementOf& statementOf) {
     withRawDatabase(state, [&](RawDatabase& database, const WorkingCopy&) {
         cipher::setAccountKey("40618253");
-        const QString listing = store::sql::browseByUse();
-        int serial = 0;
-        QString statement;
+        RawEditorChange change(database, statementOf);
         measure(
-            state,
-            [&] {
-                database.selectAll(listing);
-                statement = statementOf(store::recordToStore(newRecord(++serial)));
-            },
-            [&] { database.execute(statement); });
+            state, [&] { change.prepare(); }, [&] { change.run(); });
     });
 }
 
-void raw_insert(benchmark::State& state) {
-    rawEditorChange(state, [](const AccountRecord& record) { return store::sql::insertRecord(record); });
-}
+void raw_insert(benchmark::State& state) { rawEditorChange(state, rawInsert); }
 
-void raw_modify(benchmark::State& state) {
-    rawEditorChange(state, [](const AccountRecord& record) {
-        return store::sql::modifyRecord(record, QStringLiteral("500")).join(QStringLiteral("\r\n")) +
-               QStringLiteral("\r\n");
-    });
-}
+void raw_modify(benchmark::State& state) { rawEditorChange(state, rawModify); }
 
 void raw_sqlcipher_export(benchmark::State& state) {
     withRawDatabase(state, [&](RawDatabase& database, const WorkingCopy& copy) {
@@ -373,10 +422,12 @@ void databaseFigures(benchmark::internal::Benchmark* figure) {
     figure->MinTime(0.5);
 }
 
-// A change is judged by the median of what it took beyond its paired refresh. A refresh varies
-// by about one per cent from one to the next, several times the statement looked for, so each
-// repetition takes a fixed number of pairs: at 100 000 records the others' half second would
-// give two, and a time long enough for more there would run thousands at 1 000 records.
+// A change is judged by the median of what it took beyond its paired refresh and raw statement.
+// A refresh varies by about one per cent from one to the next, several times the statement looked
+// for, so each repetition takes a fixed number of iterations: at 100 000 records the others' half
+// second would give two, and a time long enough for more there would run thousands at 1 000
+// records. The raw changes alike: each follows an untimed whole read, and half a second of
+// statements would take 250 of those.
 void changeFigures(benchmark::internal::Benchmark* figure) {
     atEachSize(figure);
     figure->Iterations(16);
@@ -394,9 +445,9 @@ BENCHMARK(raw_like_select_broad)->Apply(databaseFigures);
 BENCHMARK(cell_click)->Apply(databaseFigures);
 BENCHMARK(raw_use_count_update)->Apply(databaseFigures);
 BENCHMARK(add)->Apply(changeFigures);
-BENCHMARK(raw_insert)->Apply(databaseFigures);
+BENCHMARK(raw_insert)->Apply(changeFigures);
 BENCHMARK(modify)->Apply(changeFigures);
-BENCHMARK(raw_modify)->Apply(databaseFigures);
+BENCHMARK(raw_modify)->Apply(changeFigures);
 BENCHMARK(compaction)->Apply(databaseFigures);
 BENCHMARK(raw_sqlcipher_export)->Apply(databaseFigures);
 
