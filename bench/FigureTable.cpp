@@ -74,7 +74,9 @@ const Figure* figureNamed(const std::string& name) {
     return nullptr;
 }
 
-// A ratio is met in elapsed and in processor time alike where both are measured. A figure with
+// A ratio is met in elapsed and in processor time alike where both are measured; where the
+// figure timed its baseline's statement in its own iterations, the ratio is the median
+// iteration's over that statement (marked "*"). A figure with
 // `withinFigure` is met when it takes no longer than that figure plus its own baseline; where the
 // figure measured that other figure around its own iterations and the baseline's statement in
 // them, when the median iteration took nothing beyond the two.
@@ -278,6 +280,8 @@ void FigureTable::ReportRuns(const std::vector<Run>& runs) {
             value.statementCpuMilliseconds = counter(run, "statement_cpu_ms");
             value.beyondMilliseconds = counter(run, "beyond_ms");
             value.beyondCpuMilliseconds = counter(run, "beyond_cpu_ms");
+            value.sameIterationRatio = counter(run, "ratio");
+            value.sameIterationCpuRatio = counter(run, "cpu_ratio");
         }
         std::cerr << "  measured " << run.benchmark_name() << '\n';
     }
@@ -321,11 +325,15 @@ int FigureTable::print(std::ostream& out) const {
                 return a && b && *b > 0 ? std::optional<double>(*a / *b) : std::nullopt;
             };
             std::optional<double> ratio, cpuRatio;
-            if (value && baseline) {
+            const bool sameIteration = value && value->sameIterationRatio && !value->beyondMilliseconds;
+            if (sameIteration) {
+                ratio = value->sameIterationRatio;
+                cpuRatio = value->sameIterationCpuRatio;
+            } else if (value && baseline) {
                 ratio = ratioOf(value->number, baseline->number);
                 cpuRatio = ratioOf(value->cpuMilliseconds, baseline->cpuMilliseconds);
             }
-            std::string ratioCell = ratio ? numberText(*ratio) : "-";
+            std::string ratioCell = ratio ? numberText(*ratio) + (sameIteration ? "*" : "") : "-";
             if (cpuRatio) ratioCell += " (cpu " + numberText(*cpuRatio) + ")";
             std::string targetCell, met;
             if (const Target* target = targetOf(figure.name, size)) {
@@ -343,6 +351,10 @@ int FigureTable::print(std::ostream& out) const {
             const Target* target = targetOf(figure.name, size);
             if (target != nullptr && target->withinFigure && value != nullptr && value->pairedMilliseconds)
                 printPairs(out, target->withinFigure, *value);
+            else if (sameIteration && value->statementMilliseconds)
+                out << "    * ratio: the median iteration over the raw statement timed right after it in the same "
+                       "session: "
+                    << millisecondsText(*value->statementMilliseconds, value->statementCpuMilliseconds) << '\n';
             for (const Value* v : {value, baseline})
                 if (v != nullptr && !v->error.empty()) out << "    " << notMeasured(figure) << ": " << v->error << '\n';
         }

@@ -38,6 +38,9 @@ public:
         std::optional<double> statementCpuMilliseconds;
         std::optional<double> beyondMilliseconds;
         std::optional<double> beyondCpuMilliseconds;
+        // The value over the raw statement of the same iteration, the median over the iterations.
+        std::optional<double> sameIterationRatio;
+        std::optional<double> sameIterationCpuRatio;
         std::string error;
         bool fromMedian = false;
     };

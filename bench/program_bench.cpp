@@ -16,6 +16,8 @@
 #include <ctime>
 #include <exception>
 #include <functional>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -113,12 +115,26 @@ private:
     QString statement_;
 };
 
-// What a change is held to: the refresh it ends in (`refresh`, after `prepareRefresh`), and the
-// raw statement it sends.
+// What a figure is held to, measured in each of its iterations: the raw statement it sends
+// (`statement`, timed after an untimed `prepareStatement`) and, for a change, the refresh it ends
+// in (`refresh`, timed after `prepareRefresh`).
 struct HeldTo {
-    std::function<void()> refresh;
-    std::function<void()> prepareRefresh;
-    RawEditorChange& statement;
+    std::function<void()> prepareStatement;
+    std::function<void()> statement;
+    std::function<void()> refresh = {};
+    std::function<void()> prepareRefresh = {};
+};
+
+// The per-iteration figures of a figure held to others, kept for their medians.
+class Iterations {
+public:
+    void add(const char* name, double milliseconds) { values_[name].push_back(milliseconds); }
+    void report(benchmark::State& state) const {
+        for (const auto& [name, values] : values_) state.counters[name] = median(values);
+    }
+
+private:
+    std::map<std::string, std::vector<double>> values_;
 };
 
 // Runs `prepare` untimed and `act` timed in every iteration; an exception ends the benchmark
@@ -126,30 +142,32 @@ struct HeldTo {
 // the counter "cpu_ms" (on a busy machine it tells the work done from the waiting) and its page
 // faults into "faults".
 //
-// A change (`heldTo`) is measured together with what it is held to, in the same session and at
-// the same moments: its refresh from the same screen (`prepare`, then the refresh timed) right
-// before and right after every iteration, then the raw statement. The mean of the two refreshes
-// goes into "paired_ms" and "paired_cpu_ms"; the median over the iterations of what `act` took
-// beyond that mean into "excess_ms" and "excess_cpu_ms", of the raw statement into "statement_ms"
-// and "statement_cpu_ms", and of what `act` took beyond both into "beyond_ms" and
-// "beyond_cpu_ms". Two figures of separate sessions differ by several milliseconds from one
-// session to the next, and this machine runs a third slower or faster for minutes at a time,
-// more than the difference looked for; the differences within one iteration do not.
+// A figure `heldTo` others is measured together with them, in the same session and at the same
+// moments; the counters hold medians over the iterations. After each iteration the raw statement
+// is timed: "statement_ms" and "statement_cpu_ms", and what `act` took over it, "ratio" and
+// "cpu_ratio". A change's refresh is timed from the same screen (`prepare`, then the refresh)
+// right before and right after each iteration: the mean of the two goes into "paired_ms" and
+// "paired_cpu_ms", what `act` took beyond that mean into "excess_ms" and "excess_cpu_ms", and
+// beyond it and the raw statement together into "beyond_ms" and "beyond_cpu_ms". Two figures of
+// separate sessions differ by several milliseconds from one session to the next, and this
+// machine runs a third slower or faster for minutes at a time, more than the differences looked
+// for; figures taken within one iteration do not.
 // The first large change after the login takes back page by page the memory the login gave
 // back: one untimed round goes first.
 void measure(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& act,
              const HeldTo* heldTo = nullptr) {
     Cost total;
     Cost pairedTotal;
-    std::vector<double> excess, cpuExcess, statement, cpuStatement, beyond, cpuBeyond;
+    Iterations medians;
     const auto refreshFromTheSameScreen = [&] {
+        if (!heldTo->refresh) return Cost{};
         prepare();
         if (heldTo->prepareRefresh) heldTo->prepareRefresh();
         return costOf(heldTo->refresh);
     };
     const auto rawStatement = [&] {
-        heldTo->statement.prepare();
-        return costOf([&] { heldTo->statement.run(); });
+        heldTo->prepareStatement();
+        return costOf(heldTo->statement);
     };
     try {
         if (heldTo) {
@@ -165,19 +183,21 @@ void measure(benchmark::State& state, const std::function<void()>& prepare, cons
             state.SetIterationTime(cost.seconds);
             total.cpuSeconds += cost.cpuSeconds;
             total.faults += cost.faults;
-            if (heldTo) {
-                const Cost after = refreshFromTheSameScreen();
-                const Cost raw = rawStatement();
-                const Cost around{(before.seconds + after.seconds) / 2, (before.cpuSeconds + after.cpuSeconds) / 2};
-                pairedTotal.seconds += around.seconds;
-                pairedTotal.cpuSeconds += around.cpuSeconds;
-                excess.push_back(cost.seconds - around.seconds);
-                cpuExcess.push_back(cost.cpuSeconds - around.cpuSeconds);
-                statement.push_back(raw.seconds);
-                cpuStatement.push_back(raw.cpuSeconds);
-                beyond.push_back(excess.back() - raw.seconds);
-                cpuBeyond.push_back(cpuExcess.back() - raw.cpuSeconds);
-            }
+            if (!heldTo) continue;
+            const Cost after = refreshFromTheSameScreen();
+            const Cost raw = rawStatement();
+            medians.add("statement_ms", raw.seconds * 1e3);
+            medians.add("statement_cpu_ms", raw.cpuSeconds * 1e3);
+            medians.add("ratio", cost.seconds / raw.seconds);
+            medians.add("cpu_ratio", cost.cpuSeconds / raw.cpuSeconds);
+            if (!heldTo->refresh) continue;
+            const Cost around{(before.seconds + after.seconds) / 2, (before.cpuSeconds + after.cpuSeconds) / 2};
+            pairedTotal.seconds += around.seconds;
+            pairedTotal.cpuSeconds += around.cpuSeconds;
+            medians.add("excess_ms", (cost.seconds - around.seconds) * 1e3);
+            medians.add("excess_cpu_ms", (cost.cpuSeconds - around.cpuSeconds) * 1e3);
+            medians.add("beyond_ms", (cost.seconds - around.seconds - raw.seconds) * 1e3);
+            medians.add("beyond_cpu_ms", (cost.cpuSeconds - around.cpuSeconds - raw.cpuSeconds) * 1e3);
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
@@ -187,14 +207,10 @@ void measure(benchmark::State& state, const std::function<void()>& prepare, cons
     };
     state.counters["cpu_ms"] = perIteration(total.cpuSeconds * 1e3);
     state.counters["faults"] = perIteration(total.faults);
-    if (heldTo && !excess.empty()) {
+    medians.report(state);
+    if (heldTo && heldTo->refresh) {
         state.counters["paired_ms"] = perIteration(pairedTotal.seconds * 1e3);
         state.counters["paired_cpu_ms"] = perIteration(pairedTotal.cpuSeconds * 1e3);
-        const std::pair<const char*, const std::vector<double>*> medians[] = {
-            {"excess_ms", &excess},       {"excess_cpu_ms", &cpuExcess},
-            {"statement_ms", &statement}, {"statement_cpu_ms", &cpuStatement},
-            {"beyond_ms", &beyond},       {"beyond_cpu_ms", &cpuBeyond}};
-        for (const auto& [name, values] : medians) state.counters[name] = median(*values) * 1e3;
     }
 }
 
@@ -234,10 +250,20 @@ void search(ProgramSession& session, const QString& column, const QString& keywo
 
 // ---- the program
 
+// A figure that reads the listing by use, held to the raw select of the same listing through a
+// connection of its own over the session's file, in the same iterations.
+void measureBesideRawListing(benchmark::State& state, ProgramSession& session, const std::function<void()>& prepare,
+                             const std::function<void()>& act) {
+    RawDatabase raw(session.files().databasePath());
+    const QString listing = store::sql::browseByUse();
+    const HeldTo heldTo{nothing, [&] { raw.selectAll(listing); }};
+    measure(state, prepare, act, &heldTo);
+}
+
 void login_to_filled_grid(benchmark::State& state) {
     ProgramSession session(datasetOf(state));
-    measure(
-        state, [&] { session.returnToLoginWindow(); },
+    measureBesideRawListing(
+        state, session, [&] { session.returnToLoginWindow(); },
         [&] {
             session.clickLogin();
             session.settle();
@@ -252,7 +278,7 @@ void clickRefresh(ProgramSession& session) {
 
 void refresh(benchmark::State& state) {
     ProgramSession session(datasetOf(state));
-    measure(state, nothing, [&] { clickRefresh(session); });
+    measureBesideRawListing(state, session, nothing, [&] { clickRefresh(session); });
 }
 
 void search(benchmark::State& state) {
@@ -298,9 +324,8 @@ void add(benchmark::State& state) {
     RawDatabase beside(session.files().databasePath());
     RawEditorChange insert(beside, rawInsert, kRawSerials);
     int serial = 0;
-    const HeldTo heldTo{[&] { clickRefresh(session); },
-                        [&] { beside.execute(store::sql::insertRecord(store::recordToStore(newRecord(++serial)))); },
-                        insert};
+    const HeldTo heldTo{[&] { insert.prepare(); }, [&] { insert.run(); }, [&] { clickRefresh(session); },
+                        [&] { beside.execute(store::sql::insertRecord(store::recordToStore(newRecord(++serial)))); }};
     measure(
         state, [&] { fillEditor(session.main(), newRecord(++serial)); },
         [&] {
@@ -317,7 +342,7 @@ void modify(benchmark::State& state) {
     RawDatabase beside(session.files().databasePath());
     RawEditorChange update(beside, rawModify, kRawSerials);
     int serial = 0;
-    const HeldTo heldTo{[&] { clickRefresh(session); }, {}, update};
+    const HeldTo heldTo{[&] { update.prepare(); }, [&] { update.run(); }, [&] { clickRefresh(session); }};
     measure(
         state,
         [&] {
@@ -424,13 +449,14 @@ void databaseFigures(benchmark::internal::Benchmark* figure) {
 
 // A change is judged by the median of what it took beyond its paired refresh and raw statement.
 // A refresh varies by about one per cent from one to the next, several times the statement looked
-// for, so each repetition takes a fixed number of iterations: at 100 000 records the others' half
-// second would give two, and a time long enough for more there would run thousands at 1 000
-// records. The raw changes alike: each follows an untimed whole read, and half a second of
-// statements would take 250 of those.
+// for, so each repetition takes a fixed number of iterations, enough for the median of 160 to
+// stand within a few tenths of a millisecond: at 100 000 records the others' half second would
+// give two, and a time long enough for more there would run thousands at 1 000 records. The raw
+// changes alike: each follows an untimed whole read, and half a second of statements would take
+// 250 of those.
 void changeFigures(benchmark::internal::Benchmark* figure) {
     atEachSize(figure);
-    figure->Iterations(16);
+    figure->Iterations(32);
 }
 
 }  // namespace
