@@ -76,10 +76,9 @@ const Figure* figureNamed(const std::string& name) {
 
 // A ratio is met in elapsed and in processor time alike where both are measured; where the
 // figure timed its baseline's statement in its own iterations, the ratio is the median
-// iteration's over that statement (marked "*"). A figure with
-// `withinFigure` is met when it takes no longer than that figure plus its own baseline; where the
-// figure measured that other figure around its own iterations and the baseline's statement in
-// them, when the median iteration took nothing beyond the two.
+// iteration's over that statement (marked "*"). A figure with `withinFigure` is met when it takes
+// no longer than that figure plus its own baseline's statement, both measured in its own
+// iterations: the median iteration took nothing beyond the two.
 struct Target {
     const char* figure;
     long size;
@@ -127,6 +126,14 @@ std::optional<double> counter(const benchmark::BenchmarkReporter::Run& run, cons
     const auto found = run.counters.find(name);
     if (found == run.counters.end()) return std::nullopt;
     return found->second.value;
+}
+
+// The counters `elapsed` and `cpu` of a run, where it has the first.
+std::optional<FigureTable::Value::Times> timesOf(const benchmark::BenchmarkReporter::Run& run, const char* elapsed,
+                                                 const char* cpu) {
+    const std::optional<double> value = counter(run, elapsed);
+    if (!value) return std::nullopt;
+    return FigureTable::Value::Times{*value, counter(run, cpu)};
 }
 
 // The figure's value in its own measure.
@@ -204,45 +211,26 @@ void printRow(std::ostream& out, const std::vector<std::string>& cells) {
     out << line << '\n';
 }
 
-// No longer than `other` and `baseline` together, in elapsed and in processor time. Where the
-// value was measured with `other` and the baseline's statement in the same iterations, what the
-// median iteration took beyond both is held to nothing; else the value is held to the other
-// figure's and the baseline's.
-bool withinSum(const FigureTable::Value& value, const FigureTable::Value* other, const FigureTable::Value* baseline) {
-    if (value.beyondMilliseconds)
-        return *value.beyondMilliseconds <= 0 && (!value.beyondCpuMilliseconds || *value.beyondCpuMilliseconds <= 0);
-    if (baseline == nullptr || !baseline->number) return false;
-    const auto within = [&](double beyond, const std::optional<double>& cpuBeyond) {
-        if (beyond > *baseline->number) return false;
-        return !cpuBeyond || !baseline->cpuMilliseconds || *cpuBeyond <= *baseline->cpuMilliseconds;
-    };
-    if (value.excessMilliseconds) return within(*value.excessMilliseconds, value.excessCpuMilliseconds);
-    if (other == nullptr || !other->number) return false;
-    std::optional<double> cpuBeyond;
-    if (value.cpuMilliseconds && other->cpuMilliseconds) cpuBeyond = *value.cpuMilliseconds - *other->cpuMilliseconds;
-    return within(*value.number - *other->number, cpuBeyond);
+// No longer than the figure it is compared with and its baseline's statement together, in elapsed
+// and in processor time: the median iteration took nothing beyond the two, timed in it.
+bool nothingBeyond(const FigureTable::Value& value) {
+    return value.beyond && value.beyond->elapsed <= 0 && (!value.beyond->cpu || *value.beyond->cpu <= 0);
 }
 
 // "12.5 ms (cpu 12.1)"
-std::string millisecondsText(double value, const std::optional<double>& cpu) {
-    std::string text = numberText(value) + " ms";
-    if (cpu) text += " (cpu " + numberText(*cpu) + ")";
+std::string millisecondsText(const FigureTable::Value::Times& times) {
+    std::string text = numberText(times.elapsed) + " ms";
+    if (times.cpu) text += " (cpu " + numberText(*times.cpu) + ")";
     return text;
 }
 
 // The line under a figure measured in pairs with `other`: the pair, and what the figure took
 // beyond it and beyond the raw statement of the same iterations.
 void printPairs(std::ostream& out, const char* other, const FigureTable::Value& value) {
-    out << "    * " << other
-        << " around the same iterations: " << millisecondsText(*value.pairedMilliseconds, value.pairedCpuMilliseconds);
-    if (value.excessMilliseconds)
-        out << "; beyond it, the median iteration: "
-            << millisecondsText(*value.excessMilliseconds, value.excessCpuMilliseconds);
-    if (value.statementMilliseconds)
-        out << "; the raw statement in the same iterations: "
-            << millisecondsText(*value.statementMilliseconds, value.statementCpuMilliseconds);
-    if (value.beyondMilliseconds)
-        out << "; beyond both: " << millisecondsText(*value.beyondMilliseconds, value.beyondCpuMilliseconds);
+    out << "    * " << other << " around the same iterations: " << millisecondsText(*value.paired);
+    if (value.excess) out << "; beyond it, the median iteration: " << millisecondsText(*value.excess);
+    if (value.statement) out << "; the raw statement in the same iterations: " << millisecondsText(*value.statement);
+    if (value.beyond) out << "; beyond both: " << millisecondsText(*value.beyond);
     out << '\n';
 }
 
@@ -272,16 +260,11 @@ void FigureTable::ReportRuns(const std::vector<Run>& runs) {
             value.number = valueOf(run, figure->measure);
             value.cpuMilliseconds = counter(run, "cpu_ms");
             value.faults = counter(run, "faults");
-            value.pairedMilliseconds = counter(run, "paired_ms");
-            value.pairedCpuMilliseconds = counter(run, "paired_cpu_ms");
-            value.excessMilliseconds = counter(run, "excess_ms");
-            value.excessCpuMilliseconds = counter(run, "excess_cpu_ms");
-            value.statementMilliseconds = counter(run, "statement_ms");
-            value.statementCpuMilliseconds = counter(run, "statement_cpu_ms");
-            value.beyondMilliseconds = counter(run, "beyond_ms");
-            value.beyondCpuMilliseconds = counter(run, "beyond_cpu_ms");
-            value.sameIterationRatio = counter(run, "ratio");
-            value.sameIterationCpuRatio = counter(run, "cpu_ratio");
+            value.paired = timesOf(run, "paired_ms", "paired_cpu_ms");
+            value.excess = timesOf(run, "excess_ms", "excess_cpu_ms");
+            value.statement = timesOf(run, "statement_ms", "statement_cpu_ms");
+            value.beyond = timesOf(run, "beyond_ms", "beyond_cpu_ms");
+            value.ratioToStatement = timesOf(run, "ratio", "cpu_ratio");
         }
         std::cerr << "  measured " << run.benchmark_name() << '\n';
     }
@@ -325,10 +308,10 @@ int FigureTable::print(std::ostream& out) const {
                 return a && b && *b > 0 ? std::optional<double>(*a / *b) : std::nullopt;
             };
             std::optional<double> ratio, cpuRatio;
-            const bool sameIteration = value && value->sameIterationRatio && !value->beyondMilliseconds;
+            const bool sameIteration = value && value->ratioToStatement;
             if (sameIteration) {
-                ratio = value->sameIterationRatio;
-                cpuRatio = value->sameIterationCpuRatio;
+                ratio = value->ratioToStatement->elapsed;
+                cpuRatio = value->ratioToStatement->cpu;
             } else if (value && baseline) {
                 ratio = ratioOf(value->number, baseline->number);
                 cpuRatio = ratioOf(value->cpuMilliseconds, baseline->cpuMilliseconds);
@@ -342,19 +325,19 @@ int FigureTable::print(std::ostream& out) const {
                 if (ok && target->maxValue) ok = *value->number <= *target->maxValue;
                 if (ok && target->maxRatio)
                     ok = ratio && *ratio <= *target->maxRatio && (!cpuRatio || *cpuRatio <= *target->maxRatio);
-                if (ok && target->withinFigure) ok = withinSum(*value, find(target->withinFigure, size), baseline);
+                if (ok && target->withinFigure) ok = nothingBeyond(*value);
                 met = ok ? "yes" : "NO";
                 missed += ok ? 0 : 1;
             }
             printRow(out, {figure.text, sizeText(figure.measure, size), text(value), figure.baselineText,
                            text(baseline), ratioCell, targetCell, met});
             const Target* target = targetOf(figure.name, size);
-            if (target != nullptr && target->withinFigure && value != nullptr && value->pairedMilliseconds)
+            if (target != nullptr && target->withinFigure && value != nullptr && value->paired)
                 printPairs(out, target->withinFigure, *value);
-            else if (sameIteration && value->statementMilliseconds)
+            else if (sameIteration && value->statement)
                 out << "    * ratio: the median iteration over the raw statement timed right after it in the same "
                        "session: "
-                    << millisecondsText(*value->statementMilliseconds, value->statementCpuMilliseconds) << '\n';
+                    << millisecondsText(*value->statement) << '\n';
             for (const Value* v : {value, baseline})
                 if (v != nullptr && !v->error.empty()) out << "    " << notMeasured(figure) << ": " << v->error << '\n';
         }

@@ -26,21 +26,20 @@ public:
         std::optional<double> number;
         std::optional<double> cpuMilliseconds;
         std::optional<double> faults;  // page faults per iteration
-        // The figure it is compared with, measured around each of its iterations (program_bench.cpp).
-        std::optional<double> pairedMilliseconds;
-        std::optional<double> pairedCpuMilliseconds;
-        // What one iteration took beyond its paired measurement, the median over the iterations.
-        std::optional<double> excessMilliseconds;
-        std::optional<double> excessCpuMilliseconds;
-        // The raw statement measured in the same iterations, and what one iteration took beyond its
-        // paired measurement and that statement together: the medians over the iterations.
-        std::optional<double> statementMilliseconds;
-        std::optional<double> statementCpuMilliseconds;
-        std::optional<double> beyondMilliseconds;
-        std::optional<double> beyondCpuMilliseconds;
-        // The value over the raw statement of the same iteration, the median over the iterations.
-        std::optional<double> sameIterationRatio;
-        std::optional<double> sameIterationCpuRatio;
+        // A figure in elapsed time and, where measured, in processor time.
+        struct Times {
+            double elapsed = 0;
+            std::optional<double> cpu;
+        };
+        // Measured within the figure's own iterations (program_bench.cpp): the figure it is
+        // compared with, timed around each iteration (the mean over them); then, the medians over
+        // them, what an iteration took beyond that figure, the raw statement timed after it, what
+        // it took beyond both, and an iteration over its raw statement.
+        std::optional<Times> paired;
+        std::optional<Times> excess;
+        std::optional<Times> statement;
+        std::optional<Times> beyond;
+        std::optional<Times> ratioToStatement;
         std::string error;
         bool fromMedian = false;
     };

@@ -61,6 +61,11 @@ struct Cost {
     double faults = 0;
 };
 
+// What one run took beyond another.
+Cost operator-(const Cost& run, const Cost& other) {
+    return Cost{run.seconds - other.seconds, run.cpuSeconds - other.cpuSeconds, run.faults - other.faults};
+}
+
 Cost costOf(const std::function<void()>& work) {
     const double faultsStart = threadMinorFaults();
     const double cpuStart = threadCpuSeconds();
@@ -128,7 +133,12 @@ struct HeldTo {
 // The per-iteration figures of a figure held to others, kept for their medians.
 class Iterations {
 public:
-    void add(const char* name, double milliseconds) { values_[name].push_back(milliseconds); }
+    void add(const std::string& name, double value) { values_[name].push_back(value); }
+    // Into "<name>_ms" and "<name>_cpu_ms".
+    void addTimes(const std::string& name, const Cost& cost) {
+        add(name + "_ms", cost.seconds * 1e3);
+        add(name + "_cpu_ms", cost.cpuSeconds * 1e3);
+    }
     void report(benchmark::State& state) const {
         for (const auto& [name, values] : values_) state.counters[name] = median(values);
     }
@@ -144,8 +154,8 @@ private:
 //
 // A figure `heldTo` others is measured together with them, in the same session and at the same
 // moments; the counters hold medians over the iterations. After each iteration the raw statement
-// is timed: "statement_ms" and "statement_cpu_ms", and what `act` took over it, "ratio" and
-// "cpu_ratio". A change's refresh is timed from the same screen (`prepare`, then the refresh)
+// is timed: "statement_ms" and "statement_cpu_ms"; for a figure without a refresh, what `act`
+// took over it, "ratio" and "cpu_ratio". A change's refresh is timed from the same screen (`prepare`, then the refresh)
 // right before and right after each iteration: the mean of the two goes into "paired_ms" and
 // "paired_cpu_ms", what `act` took beyond that mean into "excess_ms" and "excess_cpu_ms", and
 // beyond it and the raw statement together into "beyond_ms" and "beyond_cpu_ms". Two figures of
@@ -186,18 +196,17 @@ void measure(benchmark::State& state, const std::function<void()>& prepare, cons
             if (!heldTo) continue;
             const Cost after = refreshFromTheSameScreen();
             const Cost raw = rawStatement();
-            medians.add("statement_ms", raw.seconds * 1e3);
-            medians.add("statement_cpu_ms", raw.cpuSeconds * 1e3);
-            medians.add("ratio", cost.seconds / raw.seconds);
-            medians.add("cpu_ratio", cost.cpuSeconds / raw.cpuSeconds);
-            if (!heldTo->refresh) continue;
+            medians.addTimes("statement", raw);
+            if (!heldTo->refresh) {
+                medians.add("ratio", cost.seconds / raw.seconds);
+                medians.add("cpu_ratio", cost.cpuSeconds / raw.cpuSeconds);
+                continue;
+            }
             const Cost around{(before.seconds + after.seconds) / 2, (before.cpuSeconds + after.cpuSeconds) / 2};
             pairedTotal.seconds += around.seconds;
             pairedTotal.cpuSeconds += around.cpuSeconds;
-            medians.add("excess_ms", (cost.seconds - around.seconds) * 1e3);
-            medians.add("excess_cpu_ms", (cost.cpuSeconds - around.cpuSeconds) * 1e3);
-            medians.add("beyond_ms", (cost.seconds - around.seconds - raw.seconds) * 1e3);
-            medians.add("beyond_cpu_ms", (cost.cpuSeconds - around.cpuSeconds - raw.cpuSeconds) * 1e3);
+            medians.addTimes("excess", cost - around);
+            medians.addTimes("beyond", cost - around - raw);
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
