@@ -51,7 +51,7 @@ int rowNumberInPanel(const TForm1& form) {
 void TForm1::Button1Click() {
     const store::RecordFields fields = editorFields(*this);
     if (!fieldsComplete(fields, store::EditorCommand::Add)) return;
-    store::executeChange(*ADOQuery1, {store::sql::insertRecord(store::recordToStore(fields))});
+    store::executeInsert(*ADOQuery1, store::sql::insertRecord(store::recordToStore(fields)));
     platform::inform(QStringLiteral("添加成功."));
     platform::trigger(Button_ClearAllEdit);
     platform::trigger(Button_Refresh);

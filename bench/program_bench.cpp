@@ -324,10 +324,11 @@ QString rawModify(const AccountRecord& record) {
 // with records of its own.
 constexpr int kRawSerials = 1'000'000;
 
-// An add ends in a refresh that shows one record more: its paired refresh follows a record added
-// beside the program, through a connection of its own, so that the grid's result stays as a
-// refresh finds it. The raw insert after each pair adds one more, which the refreshes before and
-// after the add share alike.
+// An add ends in a refresh that shows one record more, made here from the listing a refresh has
+// just read, as after a login or a previous add: the new record joins those rows and is read
+// alone. Its paired refresh follows a record added beside the program, through a connection of
+// its own, so that it reads every record as any refresh does. The raw insert after each pair adds
+// one more, which the refreshes before and after the add share alike.
 void add(benchmark::State& state) {
     ProgramSession session(datasetOf(state));
     RawDatabase beside(session.files().databasePath());

@@ -97,13 +97,10 @@ void Query::close() {
 }
 
 void Query::closeKeepingRows() {
-    dropKeptRows();
-    if (!isOpen()) return;
-    const DatabaseStamp stamp = resultStamp_;
-    std::optional<ResultSet> rows = replaceResult(std::nullopt);
-    kept_.emplace(KeptRows{std::move(*rows), statementText(), stamp});
+    keepRows();
+    if (!kept_) return;
     // Only a reopen in the same pass of the event loop finds them: they hold no memory longer.
-    const std::uint64_t serial = ++keptSerial_;
+    const std::uint64_t serial = keptSerial_;
     QMetaObject::invokeMethod(
         this,
         [this, serial] {
@@ -112,13 +109,61 @@ void Query::closeKeepingRows() {
         Qt::QueuedConnection);
 }
 
-bool Query::reopenKeptRows(const QStringList& lines) {
+void Query::keepRows() {
+    dropKeptRows();
+    ++keptSerial_;  // rows kept before these let go of them at their pass's end no more
+    if (!isOpen()) return;
+    const DatabaseStamp stamp = resultStamp_;
+    std::optional<ResultSet> rows = replaceResult(std::nullopt);
+    kept_.emplace(KeptRows{std::move(*rows), statementText(), stamp, std::nullopt});
+}
+
+int Query::insertKeepingRows(const QStringList& lines) {
+    keepRows();
+    lines_ = lines;  // the result closed as any new text closes it; the kept rows stay
+    if (!kept_) return execute();
+    SqlCipherFile& database = connection().database();
+    const DatabaseStamp before = databaseStamp();
+    const std::int64_t lastRowIdBefore = database.lastInsertRowId();
+    int changed = 0;
+    try {
+        changed = execute();
+    } catch (...) {
+        dropKeptRows();
+        throw;
+    }
+    // The rows serve only when nothing but this one row came since they were fetched: no other
+    // change, and no row a trigger or another connection changed.
+    const DatabaseStamp oneRowMore{before.statementsRun + 1, before.rowsChanged + 1, before.dataVersion};
+    const std::int64_t rowId = database.lastInsertRowId();
+    if (kept_->stamp == before && changed == 1 && rowId != lastRowIdBefore && databaseStamp() == oneRowMore)
+        kept_->inserted = InsertedRow{rowId, oneRowMore};
+    else
+        dropKeptRows();
+    return changed;
+}
+
+bool Query::reopenKeptRows(const QStringList& lines) { return reopenKeptRows(lines, {}); }
+
+bool Query::reopenKeptRows(const QStringList& lines, const PlaceInsertedRow& place) {
     std::optional<KeptRows> kept = std::exchange(kept_, std::nullopt);
-    if (!kept || isOpen() || kept->statement != statementTextOf(lines) || kept->stamp != databaseStamp()) return false;
+    if (!kept || isOpen() || kept->statement != statementTextOf(lines)) return false;
+    const DatabaseStamp now = databaseStamp();
+    if (kept->stamp == now) return reopenKept(std::move(*kept), lines, now);
+    if (!place || !kept->inserted || kept->inserted->after != now) return false;
+    try {
+        if (!place(kept->rows, connection().database(), kept->inserted->rowId)) return false;
+    } catch (const std::exception&) {
+        return false;  // a fresh open reads the rows, and reports what the engine refused
+    }
+    return reopenKept(std::move(*kept), lines, now);
+}
+
+bool Query::reopenKept(KeptRows kept, const QStringList& lines, const DatabaseStamp& stamp) {
     setSql(lines);
-    kept->rows.first();
-    replaceResult(std::move(kept->rows));
-    resultStamp_ = kept->stamp;
+    kept.rows.first();
+    replaceResult(std::move(kept.rows));
+    resultStamp_ = stamp;
     return true;
 }
 

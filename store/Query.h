@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "store/ResultSet.h"
@@ -11,6 +12,7 @@
 namespace tessavo::store {
 
 class Connection;
+class SqlCipherFile;
 
 // A query object of the account database (ADOQuery1, ADOQuery2, ADOQuery_Pass,
 // ADOQuery_EnCrypt): a statement text made of lines, which is either opened as a static
@@ -45,6 +47,12 @@ public:
     void openInDescendingOrderOfLastColumn(const QString& reading);
     // Runs a change statement; returns the number of rows it changed. An open result stays.
     int execute();
+    // Runs `lines`, a statement that inserts rows, as a change with a new text: the result closes
+    // as with any new text, but its rows are kept aside as closeKeepingRows() keeps them, and
+    // through a return to the event loop, until the query's next open, close or text. When the
+    // statement added exactly one row and nothing else, reopenKeptRows() can show that row among
+    // them. Returns the number of rows changed.
+    int insertKeepingRows(const QStringList& lines);
     // Closes the result; harmless when closed. Rows kept by closeKeepingRows() go too.
     void close();
     // Closes the result as close() does, but keeps its rows aside until control returns to the
@@ -55,6 +63,12 @@ public:
     // the open result with the first row current, as a fresh open() would leave them; true.
     // Otherwise the kept rows go and nothing else happens; false.
     bool reopenKeptRows(const QStringList& lines);
+    // Puts the row an insert added, found by its row id, into rows fetched before it, where a
+    // fresh fetch would show it; false when it cannot, and the rows are then not used.
+    using PlaceInsertedRow = std::function<bool(ResultSet& rows, SqlCipherFile& database, std::int64_t rowId)>;
+    // As reopenKeptRows(lines), and also when the only change since the rows were fetched is the
+    // one row insertKeepingRows() added: `place` puts it among them, sparing a read of every row.
+    bool reopenKeptRows(const QStringList& lines, const PlaceInsertedRow& place);
     bool isOpen() const { return result_.has_value(); }
     // The open result for views; nullptr when closed.
     const ResultSet* result() const { return result_ ? &*result_ : nullptr; }
@@ -116,12 +130,20 @@ private:
     DatabaseStamp databaseStamp();
     void dropKeptRows();
 
-    // Rows put aside by closeKeepingRows(), with the statement text that fetched them.
+    // Rows put aside by closeKeepingRows(), with the statement text that fetched them, and the
+    // row one insert added since, with the database as that insert left it.
+    struct InsertedRow {
+        std::int64_t rowId = 0;
+        DatabaseStamp after;
+    };
     struct KeptRows {
         ResultSet rows;
         QString statement;
         DatabaseStamp stamp;
+        std::optional<InsertedRow> inserted;
     };
+    void keepRows();
+    bool reopenKept(KeptRows kept, const QStringList& lines, const DatabaseStamp& stamp);
 
     Connection* connection_;
     QStringList lines_;

@@ -47,6 +47,18 @@ std::optional<ResultSet::KeyColumn> findKeyColumn(SqlStatement& statement, int c
     return std::nullopt;
 }
 
+// The first texts.size() fields of the statement's current row as the engine writes them, and the
+// most bytes their stored forms take.
+std::size_t readFields(const SqlStatement& statement, std::vector<std::string_view>& texts,
+                       std::vector<SqlStatement::Digits>& digits) {
+    std::size_t mostSize = 0;
+    for (std::size_t column = 0; column < texts.size(); ++column) {
+        texts[column] = statement.utf8(static_cast<int>(column), digits[column]);
+        mostSize += StoredField::mostSize(texts[column].size());
+    }
+    return mostSize;
+}
+
 }  // namespace
 
 ResultSet ResultSet::fetch(SqlStatement& statement) { return fetchRows(statement, statement.columnCount(), nullptr); }
@@ -73,11 +85,7 @@ ResultSet ResultSet::fetchRows(SqlStatement& statement, int keptColumns, EngineO
     std::optional<RepeatedFields> repeated;
     while (statement.step()) {
         if (result.rows_.size() == kRowsBeforeSharing) repeated.emplace(keptColumns, result.shared_);
-        std::size_t mostSize = 0;
-        for (std::size_t column = 0; column < texts.size(); ++column) {
-            texts[column] = statement.utf8(static_cast<int>(column), digits[column]);
-            mostSize += StoredField::mostSize(texts[column].size());
-        }
+        const std::size_t mostSize = readFields(statement, texts, digits);
         result.appendRow(texts, mostSize, repeated ? &*repeated : nullptr);
         if (orderKeys != nullptr) orderKeys->add(statement.handle(), keptColumns);
     }
@@ -85,6 +93,17 @@ ResultSet ResultSet::fetchRows(SqlStatement& statement, int keptColumns, EngineO
     result.shared_.shrink_to_fit();
     result.resetCursor();
     return result;
+}
+
+bool ResultSet::insertRow(SqlStatement& statement, int position) {
+    if (position < 0 || position > rowCount() || statement.columnCount() < columnCount() || !statement.step())
+        return false;
+    std::vector<std::string_view> texts(static_cast<std::size_t>(columnCount()));
+    std::vector<SqlStatement::Digits> digits(texts.size());
+    const std::size_t mostSize = readFields(statement, texts, digits);
+    appendRow(texts, mostSize, nullptr);
+    std::rotate(rows_.begin() + position, rows_.end() - 1, rows_.end());
+    return true;
 }
 
 // Each field is written in its stored form straight into the row; one that repeats an earlier

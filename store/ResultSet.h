@@ -69,6 +69,11 @@ public:
     // Makes the row with this 1-based number current; a number outside the rows is ignored.
     void setRecNo(int recNo);
 
+    // Reads the next row of a statement that gives at least this result's columns, in its order,
+    // and puts it in the result before the row at `position` (0-based; rowCount() puts it last).
+    // False when the statement has no more rows or the position is outside the rows: nothing changes.
+    bool insertRow(SqlStatement& statement, int position);
+
     // Drops the current row; its neighbour (the next one, or the new last one) becomes current.
     void removeCurrentRow();
 

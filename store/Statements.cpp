@@ -44,6 +44,12 @@ QString browseByUseReading() {
     return QStringLiteral("Select 编号,分类,网址,标题,帐号,密码,备注,统计 from data order by 编号");
 }
 
+QString browseByUseKeys() { return QStringLiteral("Select rowid,统计 from data order by 编号"); }
+
+QString browseByUseRow() {
+    return QStringLiteral("Select 编号,分类,网址,标题,帐号,密码,备注 from data where rowid = ?1");
+}
+
 QString searchRecords(const QString& column, const QString& keyword) {
     return QStringLiteral("Select  编号,分类,网址,标题,帐号,密码,备注  from data where ") + dataColumn(column) +
            QStringLiteral(" like '%") + quotedText(keyword) + QStringLiteral("%' ");

@@ -2,6 +2,9 @@
 // editor reset, with their messages.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,10 +14,13 @@
 
 #include "app/Unit1.h"
 #include "platform/desktop/Guard.h"
+#include "store/Connection.h"
 #include "store/Query.h"
 #include "store/RecordFields.h"
+#include "store/Statements.h"
 #include "tests/support/AccountPage.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/StatementLog.h"
 
 using namespace tessavo;
 
@@ -67,6 +73,18 @@ protected:
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     std::size_t rowCount() { return test::storedRows(connection()).size(); }
+
+    // Every cell of the grid, a row to a line.
+    QStringList gridLines() {
+        QStringList lines;
+        const int columns = main().DBGrid1->model()->columnCount();
+        for (int row = 0; row < gridRows(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < columns; ++column) cells.append(gridText(row, column));
+            lines.append(cells.join(u'|'));
+        }
+        return lines;
+    }
 
     bool editorEmpty() {
         return main().Edit_BianHao->text().isEmpty() && main().Edit_WangZhi->text().isEmpty() &&
@@ -188,6 +206,38 @@ TEST_F(Editing, AddWhileARecordIsShownStoresACopy) {
     EXPECT_EQ(rows.back().标题, QStringLiteral("Gmail"));
     EXPECT_EQ(store::decryptAccountText(rows.back().备注), QStringLiteral("notes g"));
     EXPECT_EQ(rows.front().标题, QStringLiteral("Gmail"));
+}
+
+TEST_F(Editing, EachAddShowsTheGridARefreshWouldShowReadingOnlyWhatChanged) {
+    // Added ones come at the end among the unused; a row clicked before an add moves up on it,
+    // and the add's refresh then reads every record again.
+    struct Step {
+        std::function<void()> before;
+        bool readsEveryRecord;
+    };
+    const std::vector<Step> steps = {{[] {}, false},
+                                     {[] {}, false},
+                                     {[this] { clickRow(3); }, true},
+                                     {[] {}, false},
+                                     {[this] { clickRow(2); }, true}};
+    int serial = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(serial);
+        step.before();
+        typeRecord(QStringLiteral("游戏账号"), kT + QString::number(++serial), kA, kP);
+        test::StatementLog log(connection().database());
+        click(main().Button1);
+        ASSERT_EQ(dialogs->takeTexts(), std::vector<QString>{QStringLiteral("添加成功.")});
+        EXPECT_EQ(log.count(store::sql::browseByUseReading()) > 0, step.readsEveryRecord);
+        const QStringList shown = gridLines();
+        EXPECT_EQ(shown.size(), 3 + serial);
+        EXPECT_EQ(gridCurrentRow(), 0);
+        EXPECT_EQ(main().panelText(app::kRecordCountPanel), QStringLiteral("共%1条信息").arg(3 + serial));
+        click(main().Button_Refresh);
+        EXPECT_EQ(gridLines(), shown);
+    }
+    EXPECT_EQ(gridColumn(kTitle).mid(0, 3),
+              (QStringList{QStringLiteral("Gmail"), QStringLiteral("Steam"), QStringLiteral("Outlook")}));
 }
 
 // ---- modify
