@@ -1,11 +1,7 @@
 #include "store/Browse.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <optional>
-#include <vector>
 
-#include "store/EngineOrder.h"
 #include "store/Query.h"
 #include "store/ResultSet.h"
 #include "store/SqlCipherFile.h"
@@ -16,24 +12,13 @@ namespace tessavo::store {
 namespace {
 
 // Puts a record just added into the listing by use read before it. Rows keep their order when
-// one more joins them, so only the new one's place is sought: where the engine's order of the
-// use counts, read alone in the table's order, puts it.
+// one more joins them; a record the program adds is read after every other one and starts with
+// the use count 0, so its place is known from when the listing was read. A record that is not
+// so (another default, numbers not given by the engine) is not placed here.
 bool placeInListingByUse(ResultSet& rows, SqlCipherFile& database, std::int64_t rowId) {
-    SqlStatement keys = database.prepare(sql::browseByUseKeys());
-    EngineOrderKeys order;
-    std::optional<std::uint32_t> added;
-    std::uint32_t read = 0;
-    for (; keys.step(); ++read) {
-        if (keys.int64(0) == rowId) added = read;
-        order.add(keys.handle(), 1);
-    }
-    // Anything but exactly one row more than the listing means it is not the table's any more.
-    if (!added || read != static_cast<std::uint32_t>(rows.rowCount()) + 1) return false;
-    const std::vector<std::uint32_t> descending = order.descendingOrder();
-    const auto place = std::find(descending.begin(), descending.end(), *added) - descending.begin();
-    SqlStatement row = database.prepare(sql::browseByUseRow());
+    SqlStatement row = database.prepare(sql::browseByUseLaterZeroRow());
     row.bindInt64(1, rowId);
-    return rows.insertRow(row, static_cast<int>(place));
+    return row.step() && row.int64(rows.columnCount()) == 1 && rows.insertLaterZeroKeyRow(row);
 }
 
 }  // namespace

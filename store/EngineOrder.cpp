@@ -71,4 +71,13 @@ std::vector<std::uint32_t> EngineOrderKeys::descendingOrder() const {
     return positions;
 }
 
+std::size_t EngineOrderKeys::countAtOrAbove(std::int64_t value) const {
+    Key probe;
+    probe.rank = Rank::Number;
+    probe.isInteger = true;
+    probe.integer = value;
+    return static_cast<std::size_t>(
+        std::count_if(keys_.begin(), keys_.end(), [&](const Key& key) { return compare(key, probe) >= 0; }));
+}
+
 }  // namespace tessavo::store

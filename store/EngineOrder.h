@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ public:
     // keys: highest first, equal keys in the order they were added, as the engine's own sort
     // leaves rows it read in that order.
     std::vector<std::uint32_t> descendingOrder() const;
+    // How many keys rank at or above the integer `value`: in descendingOrder() they come first.
+    std::size_t countAtOrAbove(std::int64_t value) const;
 
 private:
     enum class Rank : std::uint8_t { None, Number, Text, Blob };

@@ -71,6 +71,7 @@ ResultSet ResultSet::fetchInDescendingOrderOfLastColumn(SqlStatement& statement)
     std::vector<std::uint32_t> ordered = keys.descendingOrder();
     for (std::uint32_t& row : ordered) row = result.rows_[row];
     result.rows_ = std::move(ordered);
+    result.laterZeroKeyPlace_ = static_cast<int>(keys.countAtOrAbove(0));
     return result;
 }
 
@@ -95,14 +96,14 @@ ResultSet ResultSet::fetchRows(SqlStatement& statement, int keptColumns, EngineO
     return result;
 }
 
-bool ResultSet::insertRow(SqlStatement& statement, int position) {
-    if (position < 0 || position > rowCount() || statement.columnCount() < columnCount() || !statement.step())
-        return false;
+bool ResultSet::insertLaterZeroKeyRow(const SqlStatement& statement) {
+    if (!laterZeroKeyPlace_ || statement.columnCount() < columnCount()) return false;
     std::vector<std::string_view> texts(static_cast<std::size_t>(columnCount()));
     std::vector<SqlStatement::Digits> digits(texts.size());
     const std::size_t mostSize = readFields(statement, texts, digits);
     appendRow(texts, mostSize, nullptr);
-    std::rotate(rows_.begin() + position, rows_.end() - 1, rows_.end());
+    std::rotate(rows_.begin() + *laterZeroKeyPlace_, rows_.end() - 1, rows_.end());
+    ++*laterZeroKeyPlace_;
     return true;
 }
 
@@ -251,6 +252,7 @@ void ResultSet::setRecNo(int recNo) {
 void ResultSet::removeCurrentRow() {
     if (isEmpty()) return;
     rows_.erase(rows_.begin() + current_);
+    if (laterZeroKeyPlace_ && current_ < *laterZeroKeyPlace_) --*laterZeroKeyPlace_;
     if (isEmpty()) {
         resetCursor();
     } else {

@@ -69,10 +69,14 @@ public:
     // Makes the row with this 1-based number current; a number outside the rows is ignored.
     void setRecNo(int recNo);
 
-    // Reads the next row of a statement that gives at least this result's columns, in its order,
-    // and puts it in the result before the row at `position` (0-based; rowCount() puts it last).
-    // False when the statement has no more rows or the position is outside the rows: nothing changes.
-    bool insertRow(SqlStatement& statement, int position);
+    // Of a result fetched in descending order of its last column: the place a row read after all of
+    // its rows, with the key 0, takes in that order (the place of a record just added, whose use
+    // count starts at 0). None for other results.
+    std::optional<int> placeOfLaterZeroKeyRow() const { return laterZeroKeyPlace_; }
+    // Puts the statement's current row (its first columnCount() columns) at that place, as a row
+    // read after all others with the key 0; a later such row comes after it. False, and nothing
+    // changes, when the result has no such place or the statement too few columns.
+    bool insertLaterZeroKeyRow(const SqlStatement& statement);
 
     // Drops the current row; its neighbour (the next one, or the new last one) becomes current.
     void removeCurrentRow();
@@ -109,6 +113,7 @@ private:
     // its offset in that block in the low ones (half the size of a pointer per row).
     std::vector<std::uint32_t> rows_;
     std::vector<const char*> shared_;  // the fields kept once, where they stand in the rows
+    std::optional<int> laterZeroKeyPlace_;
     int current_ = -1;
     bool eof_ = true;
     bool bof_ = true;

@@ -44,10 +44,12 @@ QString browseByUseReading() {
     return QStringLiteral("Select 编号,分类,网址,标题,帐号,密码,备注,统计 from data order by 编号");
 }
 
-QString browseByUseKeys() { return QStringLiteral("Select rowid,统计 from data order by 编号"); }
-
-QString browseByUseRow() {
-    return QStringLiteral("Select 编号,分类,网址,标题,帐号,密码,备注 from data where rowid = ?1");
+QString browseByUseLaterZeroRow() {
+    return QStringLiteral(
+        "Select 编号,分类,网址,标题,帐号,密码,备注,"
+        "typeof(编号)='integer' and typeof(统计)='integer' and 统计=0 and "
+        "not exists (select 1 from data as later where later.编号>=data.编号 and later.rowid<>data.rowid) "
+        "from data where rowid = ?1");
 }
 
 QString searchRecords(const QString& column, const QString& keyword) {

@@ -23,10 +23,9 @@ QString browseByUse();
 // The rows of browseByUse() as the engine reads them to sort them, with the use count last:
 // in the table's order, which rows of equal counts keep, and without a sort of its own.
 QString browseByUseReading();
-// Of browseByUseReading(), the row id and the use count of every row, in the same order.
-QString browseByUseKeys();
-// Of browseByUse(), the row whose row id is bound to ?1.
-QString browseByUseRow();
+// Of browseByUse(), the row whose row id is bound to ?1, with one more column: 1 when its use
+// count is the integer 0 and browseByUseReading() reads it after every other row, else 0.
+QString browseByUseLaterZeroRow();
 // "Select  编号,分类,网址,标题,帐号,密码,备注  from data where " column " like '%" keyword "%' ".
 // The column must be one of the columns of table data; the keyword's pattern characters keep
 // their meaning.

@@ -209,17 +209,18 @@ TEST_F(Editing, AddWhileARecordIsShownStoresACopy) {
 }
 
 TEST_F(Editing, EachAddShowsTheGridARefreshWouldShowReadingOnlyWhatChanged) {
-    // Added ones come at the end among the unused; a row clicked before an add moves up on it,
-    // and the add's refresh then reads every record again.
+    // Added ones come at the end among the unused, each after the one added before; a row clicked
+    // before an add moves up on it, and the add's refresh then reads every record again.
     struct Step {
         std::function<void()> before;
         bool readsEveryRecord;
+        bool refreshAfter;  // compare with a refresh, which reads every record
     };
-    const std::vector<Step> steps = {{[] {}, false},
-                                     {[] {}, false},
-                                     {[this] { clickRow(3); }, true},
-                                     {[] {}, false},
-                                     {[this] { clickRow(2); }, true}};
+    const std::vector<Step> steps = {{[] {}, false, false},
+                                     {[] {}, false, true},
+                                     {[this] { clickRow(3); }, true, false},
+                                     {[] {}, false, true},
+                                     {[this] { clickRow(2); }, true, true}};
     int serial = 0;
     for (const Step& step : steps) {
         SCOPED_TRACE(serial);
@@ -233,6 +234,7 @@ TEST_F(Editing, EachAddShowsTheGridARefreshWouldShowReadingOnlyWhatChanged) {
         EXPECT_EQ(shown.size(), 3 + serial);
         EXPECT_EQ(gridCurrentRow(), 0);
         EXPECT_EQ(main().panelText(app::kRecordCountPanel), QStringLiteral("共%1条信息").arg(3 + serial));
+        if (!step.refreshAfter) continue;
         click(main().Button_Refresh);
         EXPECT_EQ(gridLines(), shown);
     }

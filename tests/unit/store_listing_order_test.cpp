@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "store/AccountRecord.h"
@@ -79,23 +80,24 @@ protected:
         return numbers;
     }
 
-    // Every field of every row of the open result, a row to a line, from its first row; the
-    // result closes.
-    QStringList rowsOfOpenResult() {
+    // Every field of every row of a query's open result, a row to a line; the result stays open.
+    static QStringList rowsOf(Query& query) {
         QStringList rows;
-        for (query_.first(); !query_.eof(); query_.next()) {
+        for (query.first(); !query.eof(); query.next()) {
             QStringList fields;
-            for (int field = 0; field < query_.fieldCount(); ++field) fields.append(query_.field(field));
+            for (int field = 0; field < query.fieldCount(); ++field) fields.append(query.field(field));
             rows.append(fields.join(u'|'));
         }
-        query_.close();
         return rows;
     }
 
+    // The listing by use sorted by the engine itself, through a query object of its own: the
+    // listing open on query_ stays as it is.
     QStringList rowsSortedByTheEngine() {
-        query_.setSql(sql::browseByUse());
-        query_.open();
-        return rowsOfOpenResult();
+        Query engine(connection_);
+        engine.setSql(sql::browseByUse());
+        engine.open();
+        return rowsOf(engine);
     }
 
     // Adds a record with the listing by use open, as the editor does, and opens the listing
@@ -175,12 +177,12 @@ TEST_F(ListingOrderTest, ARecordAddedToTheOpenListingJoinsItWhereTheEnginesSortP
         connection_.database().execute(QStringLiteral("DELETE FROM data"));
         storeUseCounts(counts);
         openBrowse(query_, sql::browseByUse());
-        for (int added = 1; added <= 2; ++added) {
+        // Each add after the one before: the listing is never read whole again.
+        for (int added = 1; added <= 3; ++added) {
             EXPECT_FALSE(addToListing(++serial)) << "only the new record is read";
-            const QStringList listed = rowsOfOpenResult();
+            const QStringList listed = rowsOf(query_);
             EXPECT_EQ(listed.size(), counts.size() + added);
             EXPECT_EQ(listed, rowsSortedByTheEngine());
-            openBrowse(query_, sql::browseByUse());
         }
     }
 }
@@ -225,7 +227,7 @@ TEST_F(ListingOrderTest, AnAddedRecordJoinsTheRowsReadBeforeOnlyWhenItIsTheOnlyC
         openBrowse(query_, sql::browseByUse());
         c.beforeAdd();
         EXPECT_EQ(addToListing(++serial, c.afterAdd), !c.placed);
-        const QStringList listed = rowsOfOpenResult();
+        const QStringList listed = rowsOf(query_);
         EXPECT_EQ(listed, rowsSortedByTheEngine());
     }
 }
@@ -237,8 +239,33 @@ TEST_F(ListingOrderTest, AnInsertTheEngineRefusesLeavesNoRowsToJoin) {
     EXPECT_FALSE(query_.isOpen());
     connection_.database().execute(sql::insertRecord(newRecord(1)));
     openBrowse(query_, sql::browseByUse());
-    const QStringList listed = rowsOfOpenResult();
+    const QStringList listed = rowsOf(query_);
     EXPECT_EQ(listed, rowsSortedByTheEngine());
+}
+
+TEST_F(ListingOrderTest, ARecordNotAddedAsTheProgramAddsItIsPlacedByAReadOfEveryRecord) {
+    const QString columns = QStringLiteral(
+        "编号 INTEGER PRIMARY KEY AUTOINCREMENT, 分类 TEXT, 网址 TEXT, 标题 TEXT, 帐号 TEXT, 密码 TEXT, 备注 TEXT, ");
+    const std::vector<std::pair<const char*, QString>> files = {
+        {"a file whose use counts start at 5",
+         QStringLiteral("CREATE TABLE data (") + columns + QStringLiteral("统计 INTEGER DEFAULT 5);")},
+        {"a file whose insert raises the first record's count",
+         QStringLiteral("CREATE TABLE data (") + columns +
+             QStringLiteral("统计 INTEGER DEFAULT 0);"
+                            "CREATE TRIGGER raise AFTER INSERT ON data BEGIN "
+                            "UPDATE data SET 统计=统计+9 WHERE 编号=(SELECT min(编号) FROM data); END;")},
+    };
+    int serial = 0;
+    for (const auto& [what, schema] : files) {
+        SCOPED_TRACE(what);
+        connection_.database().execute(QStringLiteral("DROP TABLE data;") + schema);
+        storeUseCounts({QStringLiteral("0"), QStringLiteral("7"), QStringLiteral("0"), QStringLiteral("5")});
+        openBrowse(query_, sql::browseByUse());
+        EXPECT_TRUE(addToListing(++serial));
+        const QStringList listed = rowsOf(query_);
+        EXPECT_EQ(listed.size(), 5);
+        EXPECT_EQ(listed, rowsSortedByTheEngine());
+    }
 }
 
 TEST_F(ListingOrderTest, TheListingIsReadWithoutASortWhereTheStatementItselfWouldSort) {
