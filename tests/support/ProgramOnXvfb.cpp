@@ -124,11 +124,25 @@ void ProgramOnXvfb::clickTrayIcon() {
     desktop_->click(desktop_->geometry(icon).center());
 }
 
-void ProgramOnXvfb::chooseFromTrayMenu(TrayEntry entry) {
-    const XWindowId icon = waitForTrayIcon();
-    desktop_->click(desktop_->geometry(icon).center(), 3);
+XWindowId ProgramOnXvfb::openTrayMenu() {
+    // A right click that opened no menu within a few seconds is given again, as a user would:
+    // once in many runs of a loaded machine the first opened none. Each try finds the icon anew.
+    constexpr std::chrono::seconds kOneTry{5};
     const qint64 pid = program().pid();
-    if (!waitUntil([&] { return !desktop_->shownPopups(pid).empty(); })) fail("the tray menu did not open");
+    const auto menuShown = [&] { return !desktop_->shownPopups(pid).empty(); };
+    XWindowId icon{};
+    const bool opened = waitUntil([&] {
+        icon = waitForTrayIcon();
+        desktop_->click(desktop_->geometry(icon).center(), 3);
+        return waitUntil(menuShown, kOneTry);
+    });
+    if (!opened) fail("the tray menu did not open");
+    return icon;
+}
+
+void ProgramOnXvfb::chooseFromTrayMenu(TrayEntry entry) {
+    const XWindowId icon = openTrayMenu();
+    const qint64 pid = program().pid();
     // The pointer leaves the menu, so only the keyboard picks the entry: from no entry, Down
     // goes to the first one. The keys go to a window of the program (its icon), which hands
     // them to the open menu, wherever the focus was when the menu opened.

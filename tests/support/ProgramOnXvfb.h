@@ -73,6 +73,8 @@ protected:
     XWindowId waitForTrayIcon();
     void clickTrayIcon();
     void chooseFromTrayMenu(TrayEntry entry);
+    // Opens the icon's menu with a right click; returns the icon.
+    XWindowId openTrayMenu();
     // Waits until the window's picture has settled, keeps it as <name>.png for review and
     // returns it.
     QImage screenshot(XWindowId window, const QString& name);
