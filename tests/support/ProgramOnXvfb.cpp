@@ -124,17 +124,19 @@ void ProgramOnXvfb::clickTrayIcon() {
     desktop_->click(desktop_->geometry(icon).center());
 }
 
+bool ProgramOnXvfb::trayMenuShown() { return !desktop_->shownPopups(program().pid()).empty(); }
+
 XWindowId ProgramOnXvfb::openTrayMenu() {
     // A right click that opened no menu within a few seconds is given again, as a user would:
-    // once in many runs of a loaded machine the first opened none. Each try finds the icon anew.
+    // once in many runs of a loaded machine the first opened none. Each try finds the icon anew,
+    // and a menu that came up late is not clicked shut by the next try.
     constexpr std::chrono::seconds kOneTry{5};
-    const qint64 pid = program().pid();
-    const auto menuShown = [&] { return !desktop_->shownPopups(pid).empty(); };
     XWindowId icon{};
     const bool opened = waitUntil([&] {
         icon = waitForTrayIcon();
+        if (trayMenuShown()) return true;
         desktop_->click(desktop_->geometry(icon).center(), 3);
-        return waitUntil(menuShown, kOneTry);
+        return waitUntil([&] { return trayMenuShown(); }, kOneTry);
     });
     if (!opened) fail("the tray menu did not open");
     return icon;
@@ -142,7 +144,6 @@ XWindowId ProgramOnXvfb::openTrayMenu() {
 
 void ProgramOnXvfb::chooseFromTrayMenu(TrayEntry entry) {
     const XWindowId icon = openTrayMenu();
-    const qint64 pid = program().pid();
     // The pointer leaves the menu, so only the keyboard picks the entry: from no entry, Down
     // goes to the first one. The keys go to a window of the program (its icon), which hands
     // them to the open menu, wherever the focus was when the menu opened.
@@ -150,7 +151,7 @@ void ProgramOnXvfb::chooseFromTrayMenu(TrayEntry entry) {
     if (!desktop_->focus(icon)) fail("the tray icon does not take the keyboard focus");
     QStringList keys(static_cast<int>(entry) + 1, QStringLiteral("Down"));
     desktop_->keys(keys << QStringLiteral("Return"));
-    if (!waitUntil([&] { return desktop_->shownPopups(pid).empty(); })) fail("the tray menu stayed open");
+    if (!waitUntil([&] { return !trayMenuShown(); })) fail("the tray menu stayed open");
 }
 
 QImage ProgramOnXvfb::screenshot(XWindowId window, const QString& name) {

@@ -73,8 +73,6 @@ protected:
     XWindowId waitForTrayIcon();
     void clickTrayIcon();
     void chooseFromTrayMenu(TrayEntry entry);
-    // Opens the icon's menu with a right click; returns the icon.
-    XWindowId openTrayMenu();
     // Waits until the window's picture has settled, keeps it as <name>.png for review and
     // returns it.
     QImage screenshot(XWindowId window, const QString& name);
@@ -85,6 +83,10 @@ protected:
     static QString mainCaption() { return programWindow::mainCaption(); }
 
 private:
+    bool trayMenuShown();
+    // Opens the icon's menu with a right click; returns the icon.
+    XWindowId openTrayMenu();
+
     EndToEndPaths paths_;
     std::unique_ptr<XvfbServer> xvfb_;
     std::unique_ptr<X11Desktop> desktop_;
